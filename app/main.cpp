@@ -1,0 +1,36 @@
+#include "classlib/Application.h"
+#include "classlib/Exception.h"
+#include "core/uMain.h"
+
+#include <windows.h>
+
+namespace {
+
+// The updater sits in a folder full of the family's DLLs; whatever it loads later comes from
+// the system folder only. Older systems without the call keep their usual search.
+void RestrictDllSearch() {
+    using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+    const HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    if (!kernel) return;
+    const auto restrict = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
+        reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
+    if (restrict) restrict(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    RestrictDllSearch();
+    try {
+        Application->Initialize();
+        Application->SetTitle("Ostrel Updater");
+        Application->CreateForm(fmUpdater);
+        Application->Run();
+    } catch (const Exception& error) {
+        Application->ShowException(error);
+    } catch (...) {
+        Application->ShowException(Exception(""));
+    }
+    Application->Finish();
+    return 0;
+}

@@ -1,0 +1,78 @@
+#include "Application.h"
+
+#include "Exception.h"
+
+#include <windows.h>
+
+namespace {
+TApplication theApplication;
+}  // namespace
+
+TApplication* const Application = &theApplication;
+
+int StartupShowState() {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoA(&startup);
+    return (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL;
+}
+
+void TApplication::Initialize() { terminated_ = false; }
+
+void TApplication::SetTitle(const std::string& title) {
+    title_ = title;
+    if (mainForm_) SetWindowTextA(mainForm_->Handle(), title_.c_str());
+}
+
+void TApplication::Run() {
+    if (!mainForm_) return;
+    if (StartupShowState() == SW_SHOWMINNOACTIVE) mainForm_->ShowMinimized();
+    else mainForm_->Show();
+    while (!terminated_) {
+        if (!HandleMessage()) terminated_ = true;
+    }
+}
+
+bool TApplication::HandleMessage() {
+    MSG message;
+    if (GetMessageA(&message, nullptr, 0, 0) <= 0) return false;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+    return true;
+}
+
+void TApplication::ProcessMessages() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            terminated_ = true;
+            continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+void TApplication::ShowException(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        ShowException(e);
+    } catch (...) {
+        ShowException(Exception(""));
+    }
+}
+
+void TApplication::ShowException(const std::exception& error) {
+    const HWND owner = mainForm_ ? mainForm_->Handle() : nullptr;
+    MessageBoxA(owner, error.what(), title_.c_str(), MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::RaiseEvent(const std::function<void()>& handler) {
+    if (!handler) return;
+    try {
+        handler();
+    } catch (...) {
+        ShowException(std::current_exception());
+    }
+}

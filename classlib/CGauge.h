@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Layout.h"
+#include "Panel.h"
+#include "WinControl.h"
+
+// A pie gauge: an ellipse whose sector fills clockwise from twelve o'clock, with the percentage
+// in the middle. It repaints only when what it shows changes.
+class TCGauge : public TWinControl {
+public:
+    TCGauge(TPanel& parent, const TGaugeSettings& settings);
+
+    int MaxValue() const { return maxValue_; }
+    int Progress() const { return progress_; }
+    int PercentDone() const;
+    bool Visible() const { return visible_; }
+
+    void SetMaxValue(int maxValue);
+    void SetProgress(int progress);  // kept between the minimum and the maximum
+    void AddProgress(int amount) { SetProgress(progress_ + amount); }
+    void SetVisible(bool visible);
+
+protected:
+    bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    void Paint(HDC target);
+    void Changed(int percentBefore);
+
+    TColor color_;  // the parent's, in the corners outside the ellipse
+    TColor foreColor_;
+    TColor backColor_;
+    bool showText_;
+    int minValue_;
+    int maxValue_;
+    int progress_;
+    bool visible_;
+    GdiObject<HFONT> font_;
+};

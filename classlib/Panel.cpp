@@ -1,0 +1,48 @@
+#include "Panel.h"
+
+#include "Graphics.h"
+#include "PaintBuffer.h"
+
+TPanel::TPanel(TWinControl& parent, const TPanelSettings& settings)
+    : caption_(settings.caption),
+      color_(settings.color),
+      fontColor_(settings.font.color),
+      borderWidth_(ScaleToScreen(settings.borderWidth)),
+      font_(CreateLayoutFont(settings.font)) {
+    CreateHandle("TPanel", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, parent.ClientWidth(),
+                 parent.ClientHeight(), parent.Handle());
+}
+
+void TPanel::Paint(HDC target) {
+    RECT client;
+    GetClientRect(Handle(), &client);
+    PaintBuffer buffer(target, client);
+    GdiObject<HBRUSH> brush(CreateSolidBrush(ColorToRGB(color_)));
+    FillRect(buffer.dc(), &client, brush.get());
+
+    SelectGuard font(buffer.dc(), font_.get());
+    SetBkMode(buffer.dc(), TRANSPARENT);
+    SetTextColor(buffer.dc(), ColorToRGB(fontColor_));
+    DrawTextW(buffer.dc(), caption_.c_str(), static_cast<int>(caption_.size()), &client,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+bool TPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            result = 1;  // painted whole in WM_PAINT
+            return true;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            const HDC dc = BeginPaint(Handle(), &paint);
+            Paint(dc);
+            EndPaint(Handle(), &paint);
+            return true;
+        }
+        case WM_PRINTCLIENT:
+            Paint(reinterpret_cast<HDC>(wParam));
+            return true;
+        default:
+            return false;
+    }
+}

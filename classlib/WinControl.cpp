@@ -1,0 +1,64 @@
+#include "WinControl.h"
+
+#include "Application.h"
+#include "Exception.h"
+
+void TWinControl::CreateHandle(const char* className, DWORD style, DWORD exStyle, int x, int y, int width,
+                               int height, HWND parent) {
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA windowClass{};
+    if (!GetClassInfoA(instance, className, &windowClass)) {
+        windowClass.lpfnWndProc = &TWinControl::WindowProc;
+        windowClass.hInstance = instance;
+        windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));
+        windowClass.lpszClassName = className;
+        if (!RegisterClassA(&windowClass)) throw Exception("Cannot register the window class " + std::string(className));
+    }
+    const HWND window =
+        CreateWindowExA(exStyle, className, "", style, x, y, width, height, parent, nullptr, instance, this);
+    if (!window) throw Exception("Cannot create a window of class " + std::string(className));
+    owner_.reset(window);
+}
+
+// The derived parts are gone by now: the window must not reach them while it is destroyed.
+TWinControl::~TWinControl() {
+    if (window_) SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+}
+
+int TWinControl::ClientWidth() const {
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    return client.right - client.left;
+}
+
+int TWinControl::ClientHeight() const {
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    return client.bottom - client.top;
+}
+
+LRESULT CALLBACK TWinControl::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<TWinControl*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (!self) return DefWindowProcA(window, message, wParam, lParam);
+
+    LRESULT result = 0;
+    bool handled = false;
+    try {
+        handled = self->HandleMessage(message, wParam, lParam, result);
+    } catch (...) {
+        Application->ShowException(std::current_exception());
+    }
+    if (!handled) result = DefWindowProcA(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        self->window_ = nullptr;
+        (void)self->owner_.release();
+    }
+    return result;
+}

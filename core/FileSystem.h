@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// The file operations an update run is made of. The program uses the Win32 one; tests wrap it to
+// fail single operations and to see their order.
+class IFileSystem {
+public:
+    virtual ~IFileSystem() = default;
+
+    // Calls each with the name (without folder) of every entry matching pattern, whatever its
+    // attributes, directories included; nothing when the folder is missing.
+    virtual void Enumerate(const std::string& pattern, const std::function<void(const std::string&)>& each) = 0;
+    virtual bool IsDirectory(const std::string& path) = 0;
+    virtual bool IsFile(const std::string& path) = 0;
+    virtual bool MakeDirectory(const std::string& path) = 0;
+    // Fails, changing nothing, when to exists or from is missing.
+    virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
+    // Copies content and attributes over an existing file; on failure error holds the system's code.
+    virtual bool CopyFileOver(const std::string& from, const std::string& to, unsigned long& error) = 0;
+    virtual bool RemoveFile(const std::string& path) = 0;
+    // The system's message for code, trimmed for the log; empty when there is none.
+    virtual std::string ErrorText(unsigned long code) = 0;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+// What an update run shows while it works; the window serves it with its gauge and title.
+class IProgress {
+public:
+    virtual ~IProgress() = default;
+    virtual void SetGaugeMaximum(int maximum) = 0;
+    virtual void ShowGauge() = 0;
+    virtual void StepGauge() = 0;  // one step, never past the maximum
+    virtual void SetTitle(const std::string& title) = 0;
+    virtual void Pump() = 0;  // let every pending window message run
+};

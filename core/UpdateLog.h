@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+// The plain-text record of one run, rewritten at every start. When the file cannot be opened the
+// run goes on without it: every write is then a no-op.
+class UpdateLog {
+public:
+    static constexpr const char* LogName = "OstrelUpdater.log";
+
+    bool Open(const std::string& path);  // creates or truncates, text mode
+    void Close();
+    bool IsOpen() const { return file_ != nullptr; }
+
+    void FormCreate();
+    void CommandLine(const std::string& raw);  // written verbatim, never as a format
+    void FormShow(int point);                  // 1 before the empty-source test, 2 after it
+    void Start();
+    void Renaming(const std::string& from, const std::string& to);
+    void Copying(const std::string& from, const std::string& to);
+    void CopyingOk();
+    void TemplateCopyFailed(const std::string& error, const std::string& from, const std::string& to);
+    void CopyFailed(const std::string& error);
+
+private:
+    struct Closer {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, Closer> file_;
+};

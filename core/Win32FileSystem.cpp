@@ -1,0 +1,47 @@
+#include "Win32FileSystem.h"
+
+#include "ErrorText.h"
+#include "classlib/Handles.h"
+
+#include <windows.h>
+
+void Win32FileSystem::Enumerate(const std::string& pattern, const std::function<void(const std::string&)>& each) {
+    WIN32_FIND_DATAA entry;
+    FindHandle find(FindFirstFileA(pattern.c_str(), &entry));
+    if (!find) return;
+    do {
+        each(entry.cFileName);
+    } while (FindNextFileA(find.get(), &entry));
+}
+
+bool Win32FileSystem::IsDirectory(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool Win32FileSystem::IsFile(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool Win32FileSystem::MakeDirectory(const std::string& path) { return CreateDirectoryA(path.c_str(), nullptr) != FALSE; }
+
+bool Win32FileSystem::RenameFile(const std::string& from, const std::string& to) {
+    return MoveFileA(from.c_str(), to.c_str()) != FALSE;
+}
+
+bool Win32FileSystem::CopyFileOver(const std::string& from, const std::string& to, unsigned long& error) {
+    if (CopyFileA(from.c_str(), to.c_str(), FALSE)) return true;
+    error = GetLastError();
+    return false;
+}
+
+bool Win32FileSystem::RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != FALSE; }
+
+std::string Win32FileSystem::ErrorText(unsigned long code) {
+    // A text that does not fit in 255 bytes is not shown at all, as the family always did.
+    char buffer[256];
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                        buffer, sizeof buffer, nullptr);
+    return TrimErrorText(buffer, length);
+}

@@ -1,0 +1,100 @@
+#include "uMain.h"
+
+#include "CommandLine.h"
+#include "ErrorText.h"
+#include "CodePage.h"
+#include "MainProgram.h"
+#include "NamedFiles.h"
+#include "PathRules.h"
+#include "UpdateRun.h"
+#include "Win32FileSystem.h"
+#include "classlib/Application.h"
+#include "window/UpdaterLayout.h"
+
+#include <windows.h>
+
+TfmUpdater* fmUpdater = nullptr;
+
+namespace {
+
+std::string OwnExecutablePath() {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameA(nullptr, &path[0], static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+// The run's progress operations, served by the gauge, the title and the message loop.
+class WindowProgress : public IProgress {
+public:
+    explicit WindowProgress(TCGauge& gauge) : gauge_(gauge) {}
+    void SetGaugeMaximum(int maximum) override { gauge_.SetMaxValue(maximum); }
+    void ShowGauge() override { gauge_.SetVisible(true); }
+    void StepGauge() override { gauge_.AddProgress(1); }
+    void SetTitle(const std::string& title) override { Application->SetTitle(title); }
+    void Pump() override { Application->ProcessMessages(); }
+
+private:
+    TCGauge& gauge_;
+};
+
+}  // namespace
+
+TfmUpdater::TfmUpdater()
+    : TForm(UpdaterLayout.form),
+      Timer1(UpdaterLayout.timer1),
+      Panel1(*this, UpdaterLayout.panel1),
+      CGauge1(Panel1, UpdaterLayout.gauge1) {
+    OnCreate = [this] { FormCreate(); };
+    OnShow = [this] { FormShow(); };
+    Timer1.OnTimer = [this] { Timer1Timer(); };
+}
+
+void TfmUpdater::FormCreate() {
+    const unsigned codePage = AnsiCodePage();
+    SourceDir = CommandLineArgument(GetCommandLineA(), 1, codePage);
+    AppDir = DirectoryPart(OwnExecutablePath(), codePage) + "\\";
+
+    const std::string logPath = CombinePath(AppDir, UpdateLog::LogName, codePage);
+    Win32FileSystem files;
+    if (files.IsFile(logPath)) files.RemoveFile(logPath);
+    LogFile.Open(logPath);
+    LogFile.FormCreate();
+    LogFile.CommandLine(GetCommandLineA());
+
+    // The region is the window's once set; until then it is ours to free.
+    GdiObject<HRGN> region(CreateRoundRectRgn(0, 0, ClientWidth(), ClientHeight(), 150, 150));
+    if (SetWindowRgn(Handle(), region.get(), TRUE)) (void)region.release();
+
+    Application->ProcessMessages();
+}
+
+void TfmUpdater::FormShow() {
+    Application->ProcessMessages();
+    LogFile.FormShow(1);
+    if (SourceDir.empty()) Close();
+    LogFile.FormShow(2);
+}
+
+void TfmUpdater::Timer1Timer() {
+    Timer1.SetEnabled(false);
+    if (!SourceDir.empty()) {
+        RunUpdate();
+        const std::string mainProgram = Trim(AppDir + MainProgramName + " ");
+        LogFile.Close();
+        StartMainProgram(mainProgram);
+    }
+    Application->Terminate();
+}
+
+void TfmUpdater::RunUpdate() {
+    Win32FileSystem files;
+    WindowProgress progress(CGauge1);
+    UpdateRun run(SourceDir, AppDir, AnsiCodePage(), files, progress, LogFile);
+    run.RunUpdate();
+}

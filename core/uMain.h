@@ -1,0 +1,34 @@
+#pragma once
+
+#include "UpdateLog.h"
+#include "classlib/CGauge.h"
+#include "classlib/Form.h"
+#include "classlib/Panel.h"
+#include "classlib/Timer.h"
+
+#include <string>
+
+// The updater's one window. It holds the state of a run: created, it opens the log; shown, it
+// notes so (and closes at once without a source); at the timer's first tick it updates the
+// installation, starts the main program and ends the application.
+class TfmUpdater : public TForm {
+public:
+    TfmUpdater();
+
+    TTimer Timer1;
+    TPanel Panel1;
+    TCGauge CGauge1;
+
+    void FormCreate();
+    void Timer1Timer();
+    void FormShow();
+
+private:
+    void RunUpdate();
+
+    std::string SourceDir;
+    std::string AppDir;
+    UpdateLog LogFile;
+};
+
+extern TfmUpdater* fmUpdater;
