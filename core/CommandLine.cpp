@@ -42,9 +42,10 @@ private:
         }
     }
 
-    // A double-byte character is taken whole, but never past the end of the line.
+    // A double-byte character is taken whole, but never past the end of the line, and a quote
+    // (never a second byte in a real double-byte text) is never taken into an argument.
     void TakeCharacter(std::string& token) {
-        const bool wide = IsLeadByte(codePage_, Peek()) && PeekAt(1) != 0;
+        const bool wide = IsLeadByte(codePage_, Peek()) && PeekAt(1) != 0 && PeekAt(1) != '"';
         token.append(text_, pos_, wide ? 2 : 1);
         pos_ += wide ? 2 : 1;
     }

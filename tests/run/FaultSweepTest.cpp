@@ -1,0 +1,131 @@
+#include "core/UpdateRun.h"
+#include "support/FaultyFileSystem.h"
+#include "support/Installation.h"
+#include "support/RecordingProgress.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+// Every single file operation of a run, made to fail in turn as the system would fail it: after
+// each run every installed name still holds its old or its new content.
+namespace {
+
+using Mode = FaultyFileSystem::Mode;
+
+const std::vector<std::string> Templates = {"a.fr3", "b.fr3", "c.fr3"};
+
+struct Sweep {
+    Mode mode;
+    unsigned long error;
+    const char* name;
+};
+
+struct Outcome {
+    std::vector<std::string> log;
+    std::vector<std::string> operations;
+    std::vector<std::string> failed;
+};
+
+Outcome RunWithFault(Installation& install, int index, const Sweep& sweep) {
+    FaultyFileSystem files;
+    files.FailAt(index, sweep.error, sweep.mode);
+    RecordingProgress progress;
+    const std::string logPath = install.Root() + "\\run.log";
+    {
+        UpdateLog log;
+        log.Open(logPath);
+        UpdateRun run(install.SourceDir(), install.AppDir(), 1252, files, progress, log);
+        run.RunUpdate();
+    }
+    return {LogLines(ReadTextFile(logPath)), files.Operations(), files.Failed()};
+}
+
+std::string BackupOf(const std::string& name) {
+    const auto slash = name.find_last_of('\\');
+    return slash == std::string::npos ? "_" + name : name.substr(0, slash + 1) + "_" + name.substr(slash + 1);
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+void CheckNothingLost(Installation& install, const Outcome& outcome, const Sweep& sweep, const std::string& where) {
+    for (const auto& [name, old] : install.Before()) {
+        const std::string now = install.Installed(name);
+        const std::string backup = install.AppDir() + BackupOf(name);
+        const bool newContent = now == install.NewContentOf(name);
+        if (install.HasInstalled(name)) {
+            EXPECT_TRUE(now == old || newContent) << where << name << " holds \"" << now << "\"";
+        } else {
+            // Only a run whose every later operation fails can leave a file in its backup alone;
+            // the next run puts it back.
+            EXPECT_EQ(sweep.mode, Mode::FromThen) << where << name << " is gone";
+            EXPECT_EQ(ReadTextFile(backup), old) << where << name << " is gone, its backup too";
+        }
+        if (newContent && PathExists(backup)) {
+            EXPECT_TRUE(Contains(outcome.failed, "delete " + backup)) << where << "backup left beside " << name;
+        }
+    }
+}
+
+void CheckLogTellsOfTheFault(const Outcome& outcome, const Sweep& sweep, const std::string& where) {
+    EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
+    ASSERT_FALSE(outcome.failed.empty()) << where;
+    const std::string& first = outcome.failed.front();
+    if (first.rfind("copy ", 0) == 0) {
+        EXPECT_TRUE(Contains(outcome.log, "Copying FAILED (" + SystemErrorText(sweep.error) + ")")) << where;
+    }
+    const auto slash = first.find_last_of('\\');
+    std::string fileName = first.substr(slash + 1);
+    if (fileName.empty() || first.rfind("enumerate ", 0) == 0 || first.rfind("is directory ", 0) == 0 ||
+        first.rfind("make directory ", 0) == 0)
+        return;  // the run's own folder steps are not logged
+    if (fileName[0] == '_') fileName.erase(0, 1);
+    EXPECT_TRUE(Contains(outcome.log, "Renaming file: ") && Contains(outcome.log, fileName + "\"")) << where;
+}
+
+int OperationsOfARun() {
+    Installation install("sweep-count");
+    install.AddFamily(Templates);
+    return static_cast<int>(RunWithFault(install, -1, {Mode::None, 0, ""}).operations.size());
+}
+
+class FaultSweep : public ::testing::TestWithParam<Sweep> {};
+
+TEST_P(FaultSweep, NoFailedOperationLosesAnInstalledFile) {
+    const Sweep& sweep = GetParam();
+    static const int operationCount = OperationsOfARun();
+    ASSERT_GT(operationCount, 40);
+    int runs = 0;
+    for (int index = 0; index < operationCount; ++index) {
+        Installation install("sweep");
+        install.AddFamily(Templates);
+        const Outcome outcome = RunWithFault(install, index, sweep);
+        ++runs;
+        const std::string where = std::string(sweep.name) + ", operation " + std::to_string(index) + " (" +
+                                  outcome.operations[index] + "): ";
+        CheckNothingLost(install, outcome, sweep, where);
+        if (sweep.mode != Mode::DiskFull || !outcome.failed.empty()) CheckLogTellsOfTheFault(outcome, sweep, where);
+        if (HasFailure()) return;
+    }
+    std::printf("fault sweep %s: %d operations per run, %d runs\n", sweep.name, operationCount, runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FaultSweep,
+    ::testing::Values(Sweep{Mode::Single, ERROR_SHARING_VIOLATION, "SharingViolation"},
+                      Sweep{Mode::Single, ERROR_ACCESS_DENIED, "AccessDenied"},
+                      Sweep{Mode::Single, ERROR_DISK_FULL, "DiskFull"},
+                      Sweep{Mode::Single, ERROR_PATH_NOT_FOUND, "PathNotFound"},
+                      Sweep{Mode::FromThen, ERROR_SHARING_VIOLATION, "SharingViolationFromThen"},
+                      Sweep{Mode::FromThen, ERROR_ACCESS_DENIED, "AccessDeniedFromThen"},
+                      Sweep{Mode::FromThen, ERROR_PATH_NOT_FOUND, "PathNotFoundFromThen"},
+                      Sweep{Mode::DiskFull, ERROR_DISK_FULL, "DiskStaysFull"}),
+    [](const ::testing::TestParamInfo<Sweep>& param) { return std::string(param.param.name); });
+
+}  // namespace

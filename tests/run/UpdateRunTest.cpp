@@ -1,0 +1,214 @@
+#include "core/UpdateRun.h"
+#include "core/Win32FileSystem.h"
+#include "support/FaultyFileSystem.h"
+#include "support/Installation.h"
+#include "support/RecordingProgress.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned Western = 1252;
+
+struct RunOutcome {
+    std::vector<std::string> log;
+    RecordingProgress progress;
+};
+
+RunOutcome RunOn(const Installation& installation, IFileSystem& files, const std::string& sourceDir) {
+    const std::string logPath = installation.Root() + "\\run.log";
+    RunOutcome outcome;
+    {
+        UpdateLog log;
+        EXPECT_TRUE(log.Open(logPath));
+        UpdateRun run(sourceDir, installation.AppDir(), Western, files, outcome.progress, log);
+        run.RunUpdate();
+    }
+    outcome.log = LogLines(ReadTextFile(logPath));
+    return outcome;
+}
+
+RunOutcome RunOn(const Installation& installation) {
+    Win32FileSystem files;
+    return RunOn(installation, files, installation.SourceDir());
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::vector<std::string> Group(const Installation& i, const std::string& name) {
+    const std::string target = i.AppDir() + name;
+    const auto slash = target.find_last_of('\\');
+    const std::string backup = target.substr(0, slash + 1) + "_" + target.substr(slash + 1);
+    return {"Renaming file: " + Quoted(target) + " to " + Quoted(backup),
+            "Copying file: " + Quoted(i.SourceDir() + name) + " to " + Quoted(target)};
+}
+
+std::string BackupOf(const std::string& name) {
+    const auto slash = name.find_last_of('\\');
+    return slash == std::string::npos ? "_" + name : name.substr(0, slash + 1) + "_" + name.substr(slash + 1);
+}
+
+TEST(UpdateRun, ReplacesEveryTemplateAndNamedFileAndLogsEachStep) {
+    Installation install("full");
+    install.AddFamily({"a.fr3", "b.fr3"});
+    const RunOutcome outcome = RunOn(install);
+
+    std::vector<std::string> expected = {"START"};
+    for (const std::string name : {"Reports\\a.fr3", "Reports\\b.fr3", "doc\\ostrel.chm", "doc\\CommentsOstrel.chm",
+                                    "ostrellib.exe", "Pandex.exe", "VaultDesk.exe", "borlndmm.dll", "cc3260mt.dll",
+                                    "cc3270mt.dll"}) {
+        for (const std::string& line : Group(install, name)) expected.push_back(line);
+        expected.push_back("Copying OK");
+        EXPECT_EQ(install.Installed(name), install.NewContentOf(name));
+    }
+    // Enumeration order is the system's; compare the templates' groups as a set.
+    ASSERT_EQ(outcome.log.size(), expected.size());
+    if (outcome.log[1] != expected[1]) std::swap(expected[1], expected[4]), std::swap(expected[2], expected[5]);
+    EXPECT_EQ(outcome.log, expected);
+
+    std::vector<std::string> names = install.InstalledNames();
+    EXPECT_EQ(names.size(), install.Before().size()) << "a backup was left";
+    EXPECT_EQ(outcome.progress.maximum, 2 * (2 + 7));
+    EXPECT_TRUE(outcome.progress.shown);
+    EXPECT_EQ(outcome.progress.steps.size(), 2u * 2 + 17);
+    EXPECT_EQ(outcome.progress.titles.back(), install.SourceDir() + "cc3270mt.dll");
+}
+
+TEST(UpdateRun, WithoutTemplatesMakesSeventeenStepsFullForTheLastThree) {
+    Installation install("no-templates");
+    install.AddFamily({});
+    const RunOutcome outcome = RunOn(install);
+    EXPECT_EQ(outcome.progress.maximum, 14);
+    const std::vector<int> expected = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 14, 14, 14};
+    EXPECT_EQ(outcome.progress.steps, expected);
+    EXPECT_TRUE(PathExists(install.AppDir() + "Reports")) << "the Reports folder is created";
+}
+
+TEST(UpdateRun, AMissingSourceFolderChangesNothingButCreatesReports) {
+    Installation install("no-source");
+    install.AddFamily({});
+    Win32FileSystem files;
+    const RunOutcome outcome = RunOn(install, files, install.Root() + "\\missing\\");
+    EXPECT_EQ(outcome.progress.maximum, 14);
+    EXPECT_EQ(CheckRunLines(outcome.log, 0), "");
+    EXPECT_EQ(outcome.log.size(), 1u + 8 * 4);
+    for (const auto& [name, content] : install.Before()) EXPECT_EQ(install.Installed(name), content) << name;
+    EXPECT_EQ(install.InstalledNames().size(), install.Before().size() + 0) << "no backup is left";
+    EXPECT_TRUE(PathExists(install.AppDir() + "Reports"));
+}
+
+TEST(UpdateRun, ANamedFileMissingFromTheSourceIsRenamedBack) {
+    Installation install("missing-named");
+    install.AddFamily({});
+    DeleteFileA((install.SourceDir() + "Pandex.exe").c_str());
+    const RunOutcome outcome = RunOn(install);
+
+    const std::string target = install.AppDir() + "Pandex.exe";
+    const std::string backup = install.AppDir() + "_Pandex.exe";
+    std::vector<std::string> expected = Group(install, "Pandex.exe");
+    expected.push_back("Copying FAILED (" + SystemErrorText(ERROR_FILE_NOT_FOUND) + ")");
+    expected.push_back("Renaming file: " + Quoted(backup) + " to " + Quoted(target));
+    const auto at = std::find(outcome.log.begin(), outcome.log.end(), expected[0]);
+    ASSERT_NE(at, outcome.log.end());
+    EXPECT_EQ(std::vector<std::string>(at, at + 4), expected);
+    EXPECT_EQ(install.Installed("Pandex.exe"), install.OldContentOf("Pandex.exe"));
+    EXPECT_FALSE(PathExists(backup));
+}
+
+TEST(UpdateRun, AMissingDocFolderIsNotCreatedAndBothHelpCopiesFail) {
+    Installation install("no-doc");
+    install.AddFamily({});
+    RemoveTree(install.AppDir() + "doc");
+    const RunOutcome outcome = RunOn(install);
+    EXPECT_FALSE(PathExists(install.AppDir() + "doc"));
+    // The steps of the two help files are the first two groups.
+    EXPECT_EQ(outcome.log[3].rfind("Copying FAILED (", 0), 0u) << outcome.log[3];
+    EXPECT_EQ(outcome.log[7].rfind("Copying FAILED (", 0), 0u) << outcome.log[7];
+    EXPECT_EQ(outcome.log[11], "Copying OK");
+}
+
+TEST(UpdateRun, ASourceWithoutTrailingSeparatorStillFindsItsTemplates) {
+    Installation install("no-trailing");
+    install.AddFamily({"a.fr3"});
+    Win32FileSystem files;
+    std::string source = install.SourceDir();
+    source.pop_back();
+    const RunOutcome outcome = RunOn(install, files, source);
+    EXPECT_EQ(install.Installed("Reports\\a.fr3"), install.NewContentOf("Reports\\a.fr3"));
+    EXPECT_EQ(outcome.progress.maximum, 16);
+    EXPECT_EQ(outcome.log[2], "Copying file: " + Quoted(source + "\\Reports\\a.fr3") + " to " +
+                                  Quoted(install.AppDir() + "Reports\\a.fr3"));
+}
+
+TEST(UpdateRun, AFileNewToTheInstallationIsCopiedIn) {
+    Installation install("new-file");
+    install.AddFamily({});
+    install.AddSource("Reports\\new.fr3", "new template");
+    const RunOutcome outcome = RunOn(install);
+    EXPECT_EQ(install.Installed("Reports\\new.fr3"), "new template");
+    EXPECT_EQ(outcome.log[3], "Copying OK");
+    EXPECT_FALSE(install.HasInstalled("Reports\\_new.fr3"));
+}
+
+TEST(UpdateRun, ADirectoryNamedLikeATemplateFailsAndIsLoggedAsSuch) {
+    Installation install("dir-template");
+    install.AddFamily({});
+    MakeFolder(install.SourceDir() + "Reports\\folder.fr3");
+    const RunOutcome outcome = RunOn(install);
+    const std::string target = install.AppDir() + "Reports\\folder.fr3";
+    EXPECT_EQ(outcome.progress.maximum, 16);
+    EXPECT_EQ(outcome.log[3], "Copying FAILED (" + SystemErrorText(ERROR_ACCESS_DENIED) + "). Renaming file: " +
+                                  Quoted(install.AppDir() + "Reports\\_folder.fr3") + " to " + Quoted(target));
+    EXPECT_FALSE(PathExists(target));
+    EXPECT_FALSE(PathExists(install.AppDir() + "Reports\\_folder.fr3"));
+}
+
+// An old backup beside an installed file is stale: it goes first, and the step runs as usual.
+TEST(UpdateRun, AStaleBackupBesideAnInstalledFileIsReplaced) {
+    for (const std::string name : {"Reports\\a.fr3", "VaultDesk.exe"}) {
+        Installation install("stale-backup");
+        install.AddFamily({"a.fr3"});
+        WriteTextFile(install.AppDir() + BackupOf(name), "stale");
+        const RunOutcome outcome = RunOn(install);
+        EXPECT_EQ(install.Installed(name), install.NewContentOf(name)) << name;
+        EXPECT_FALSE(install.HasInstalled(BackupOf(name))) << name;
+        EXPECT_EQ(CheckRunLines(outcome.log, 0), "");
+    }
+}
+
+// After an interruption between the rename and the copy, the backup is the only copy of the
+// installed file: it is kept until the new file is in, and restored when the copy fails. (A
+// template missing from the source is not looked at at all.)
+TEST(UpdateRun, ABackupWithoutItsInstalledFileIsKeptUntilTheCopySucceeds) {
+    for (const bool sourceHasIt : {true, false}) {
+        for (const std::string name : {"Reports\\a.fr3", "cc3260mt.dll"}) {
+            if (!sourceHasIt && name.rfind("Reports", 0) == 0) continue;
+            Installation install("orphan-backup");
+            install.AddFamily({"a.fr3"});
+            MoveFileA((install.AppDir() + name).c_str(), (install.AppDir() + BackupOf(name)).c_str());
+            if (!sourceHasIt) DeleteFileA((install.SourceDir() + name).c_str());
+            RunOn(install);
+            EXPECT_EQ(install.Installed(name), sourceHasIt ? install.NewContentOf(name) : install.OldContentOf(name))
+                << name;
+            EXPECT_FALSE(install.HasInstalled(BackupOf(name))) << name;
+        }
+    }
+}
+
+TEST(UpdateRun, AReadOnlyInstalledFileLeavesItsReadOnlyBackup) {
+    Installation install("read-only");
+    install.AddFamily({});
+    SetFileAttributesA((install.AppDir() + "borlndmm.dll").c_str(), FILE_ATTRIBUTE_READONLY);
+    const RunOutcome outcome = RunOn(install);
+    EXPECT_EQ(install.Installed("borlndmm.dll"), install.NewContentOf("borlndmm.dll"));
+    EXPECT_EQ(ReadTextFile(install.AppDir() + "_borlndmm.dll"), install.OldContentOf("borlndmm.dll"));
+    EXPECT_TRUE(IsReadOnly(install.AppDir() + "_borlndmm.dll"));
+    EXPECT_EQ(CheckRunLines(outcome.log, 0), "");
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#include "FaultyFileSystem.h"
+
+#include "TestFiles.h"
+
+#include <windows.h>
+
+bool FaultyFileSystem::Fails(const std::string& description, bool needsSpace) {
+    const int index = static_cast<int>(operations_.size());
+    operations_.push_back(description);
+    bool fails = false;
+    switch (mode_) {
+        case Mode::None: break;
+        case Mode::Single: fails = index == failAt_; break;
+        case Mode::FromThen: fails = index >= failAt_; break;
+        case Mode::DiskFull: fails = index >= failAt_ && needsSpace; break;
+    }
+    if (fails) {
+        failed_.push_back(description);
+        SetLastError(error_);
+    }
+    return fails;
+}
+
+void FaultyFileSystem::Enumerate(const std::string& pattern, const std::function<void(const std::string&)>& each) {
+    if (Fails("enumerate " + pattern, false)) return;
+    real_.Enumerate(pattern, each);
+}
+
+bool FaultyFileSystem::IsDirectory(const std::string& path) {
+    return !Fails("is directory " + path, false) && real_.IsDirectory(path);
+}
+
+bool FaultyFileSystem::IsFile(const std::string& path) { return !Fails("is file " + path, false) && real_.IsFile(path); }
+
+bool FaultyFileSystem::MakeDirectory(const std::string& path) {
+    return !Fails("make directory " + path, true) && real_.MakeDirectory(path);
+}
+
+bool FaultyFileSystem::RenameFile(const std::string& from, const std::string& to) {
+    return !Fails("rename " + from + " -> " + to, false) && real_.RenameFile(from, to);
+}
+
+bool FaultyFileSystem::CopyFileOver(const std::string& from, const std::string& to, unsigned long& error) {
+    if (!Fails("copy " + from + " -> " + to, true)) return real_.CopyFileOver(from, to, error);
+    // A copy that runs out of space leaves what it wrote, and writing over a file truncates it
+    // first, as the system does.
+    const std::string source = ReadTextFile(from);
+    if (error_ == ERROR_DISK_FULL && !source.empty()) WriteTextFile(to, source.substr(0, source.size() / 2));
+    error = error_;
+    return false;
+}
+
+bool FaultyFileSystem::RemoveFile(const std::string& path) {
+    return !Fails("delete " + path, false) && real_.RemoveFile(path);
+}

@@ -1,0 +1,83 @@
+#include "Installation.h"
+
+#include "core/NamedFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <regex>
+
+Installation::Installation(const std::string& label) : root_(label) {
+    MakeFolder(root_ / "inst");
+    MakeFolder(root_ / "src");
+}
+
+void Installation::AddInstalled(const std::string& name, const std::string& content) {
+    WriteTextFile(AppDir() + name, content);
+    before_[name] = content;
+}
+
+void Installation::AddSource(const std::string& name, const std::string& content) {
+    WriteTextFile(SourceDir() + name, content);
+}
+
+void Installation::AddFamily(const std::vector<std::string>& templates) {
+    std::vector<std::string> names;
+    for (const std::string& name : templates) names.push_back("Reports\\" + name);
+    for (const NamedFile& file : NamedFiles) names.push_back(std::string(file.subfolder) + file.name);
+    for (const std::string& name : names) {
+        AddInstalled(name, OldContentOf(name));
+        AddSource(name, NewContentOf(name));
+    }
+}
+
+std::vector<std::string> Installation::InstalledNames() const {
+    std::vector<std::string> names;
+    for (const std::string& name : FolderEntries(root_ / "inst")) {
+        const std::string path = root_ / "inst\\" + name;
+        if (GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) {
+            for (const std::string& inner : FolderEntries(path)) names.push_back(name + "\\" + inner);
+        } else {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+std::vector<std::string> LogLines(const std::string& logBytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < logBytes.size()) {
+        const std::size_t end = logBytes.find('\n', start);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "the log ends inside a line: " << logBytes.substr(start);
+            lines.push_back(logBytes.substr(start));
+            break;
+        }
+        EXPECT_TRUE(end > start && logBytes[end - 1] == '\r') << "line without CR LF: " << logBytes.substr(start, end - start);
+        lines.push_back(logBytes.substr(start, end > start ? end - start - 1 : 0));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string CheckRunLines(const std::vector<std::string>& lines, std::size_t first) {
+    static const std::regex renaming(R"(Renaming file: "[^"]+" to "[^"]+")");
+    static const std::regex copying(R"(Copying file: "[^"]+" to "[^"]+")");
+    static const std::regex templateFailed(R"(Copying FAILED \([^)]*\)\. Renaming file: "[^"]+" to "[^"]+")");
+    static const std::regex failed(R"(Copying FAILED \([^)]*\))");
+    if (lines.size() <= first || lines[first] != "START") return "no START line";
+    std::size_t i = first + 1;
+    while (i < lines.size()) {
+        const auto at = [&](std::size_t k, const std::regex& form) {
+            return i + k < lines.size() && std::regex_match(lines[i + k], form);
+        };
+        if (!at(0, renaming) || !at(1, copying)) return "line " + std::to_string(i + 1) + " starts no step: " + lines[i];
+        if (i + 2 < lines.size() && lines[i + 2] == "Copying OK") i += 3;
+        else if (at(2, templateFailed)) i += 3;
+        else if (at(2, failed) && at(3, renaming)) i += 4;
+        else return "line " + std::to_string(i + 3) + " ends no step";
+    }
+    return "";
+}

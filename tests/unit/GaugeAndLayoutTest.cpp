@@ -1,0 +1,75 @@
+#include "classlib/GaugeMath.h"
+#include "window/UpdaterLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+TEST(GaugePercent, IsRoundedDownAndZeroForAnEmptyRange) {
+    struct Case {
+        int minValue, maxValue, progress, expected;
+    };
+    const Case cases[] = {
+        {0, 100, 0, 0},    {0, 100, 50, 50},    {0, 100, 100, 100}, {0, 14, 1, 7},
+        {0, 14, 13, 92},   {0, 14, 14, 100},    {0, 3, 1, 33},      {0, 3, 2, 66},
+        {5, 5, 5, 0},      {0, 0, 0, 0},        {10, 20, 15, 50},   {0, INT_MAX, INT_MAX - 1, 99},
+        {0, 4014, 4013, 99}, {0, 4014, 1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GaugePercent(c.minValue, c.maxValue, c.progress), c.expected)
+            << c.minValue << ".." << c.maxValue << " at " << c.progress;
+}
+
+TEST(PieSectorEnd, RunsClockwiseFromTwelve) {
+    const PiePoint twelve = PieSectorEnd(96, 86, 0);
+    EXPECT_EQ(twelve.x, 48);
+    EXPECT_EQ(twelve.y, 0);
+    const PiePoint three = PieSectorEnd(96, 86, 25);
+    EXPECT_EQ(three.x, 96);
+    EXPECT_EQ(three.y, 43);
+    const PiePoint six = PieSectorEnd(96, 86, 50);
+    EXPECT_EQ(six.x, 48);
+    EXPECT_EQ(six.y, 86);
+    const PiePoint nine = PieSectorEnd(96, 86, 75);
+    EXPECT_EQ(nine.x, 0);
+    EXPECT_EQ(nine.y, 43);
+}
+
+TEST(UpdaterLayout, ColoursAreTheStoredNumbersOfTheirComponents) {
+    struct Case {
+        TColor color;
+        int red, green, blue;
+    };
+    const Case cases[] = {
+        {PanelColor, 225, 236, 242},
+        {CaptionColor, 3, 51, 80},
+        {GaugeForeColor, 170, 198, 217},
+        {clWhite, 255, 255, 255},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RedOf(c.color), c.red) << c.color;
+        EXPECT_EQ(GreenOf(c.color), c.green) << c.color;
+        EXPECT_EQ(BlueOf(c.color), c.blue) << c.color;
+        EXPECT_EQ(c.color, static_cast<TColor>(c.red | (c.green << 8) | (c.blue << 16)));
+    }
+    EXPECT_EQ(UpdaterLayout.panel1.color, PanelColor);
+    EXPECT_EQ(UpdaterLayout.panel1.font.color, CaptionColor);
+    EXPECT_EQ(UpdaterLayout.gauge1.foreColor, GaugeForeColor);
+    EXPECT_EQ(UpdaterLayout.gauge1.backColor, clWhite);
+}
+
+TEST(UpdaterLayout, GaugeFillsThePanelInsideItsBorder) {
+    const TUpdaterLayout& layout = UpdaterLayout;
+    const int border = layout.panel1.borderWidth;
+    EXPECT_EQ(layout.gauge1.bounds.left, border);
+    EXPECT_EQ(layout.gauge1.bounds.top, border);
+    EXPECT_EQ(layout.gauge1.bounds.width, layout.form.clientWidth - 2 * border);
+    EXPECT_EQ(layout.gauge1.bounds.height, layout.form.clientHeight - 2 * border);
+    EXPECT_EQ(layout.timer1.interval, 1500u);
+    EXPECT_TRUE(layout.timer1.enabled);
+    EXPECT_FALSE(layout.gauge1.visible);
+}
+
+}  // namespace
