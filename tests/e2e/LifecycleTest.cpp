@@ -1,0 +1,142 @@
+#include "core/NamedFiles.h"
+#include "support/UpdaterInstallation.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+// The built updater, started as a user starts it, in an installation of its own.
+namespace {
+
+const char* const Header = "TfmUpdater::FormCreate\r\n";
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+bool WaitUntilIconic(HWND window) {
+    const DWORD start = GetTickCount();
+    while (!IsIconic(window) && GetTickCount() - start < 5000) Sleep(5);
+    return IsIconic(window) != FALSE;
+}
+
+void ExpectUnchanged(const UpdaterInstallation& install) {
+    for (const auto& [name, content] : install.Before()) EXPECT_EQ(install.Installed(name), content) << name;
+}
+
+TEST(Lifecycle, WithoutAnArgumentWritesFourLinesAndTouchesNothing) {
+    UpdaterInstallation install("no-argument");
+    const std::string commandLine = Quote(install.Updater());
+    ChildProcess updater(install.Updater(), commandLine);
+    ASSERT_EQ(updater.WaitForExit(20000), 0u);
+    EXPECT_EQ(install.LogBytes(), Lines({"TfmUpdater::FormCreate", commandLine, "TfmUpdater::FormShow 1",
+                                         "TfmUpdater::FormShow 2"}));
+    ExpectUnchanged(install);
+    EXPECT_TRUE(install.MainProgramStarts(0).empty());
+}
+
+// Further arguments are ignored, an empty quoted one in front is skipped, and the command line
+// reaches the log as it is, "%" and all.
+TEST(Lifecycle, AFullRunReplacesEverythingAndStartsTheMainProgram) {
+    UpdaterInstallation install("full-run");
+    TempFolder elsewhere("cwd");
+    WriteTextFile(install.AppDir() + "OstrelUpdater.log", "the log of an earlier run, longer than this one will be");
+    const std::string arguments = " \"\" " + Quote(install.SourceDir()) + " second %PATH% \"third\"";
+    StartOptions options;
+    options.currentDir = elsewhere.Path();
+    ASSERT_EQ(install.Run(arguments, options), 0u);
+
+    std::string expected = Header + Quote(install.Updater()) + arguments +
+                           "\r\nTfmUpdater::FormShow 1\r\nTfmUpdater::FormShow 2\r\nSTART\r\n" +
+                           install.SucceededGroup("Reports\\a.fr3");
+    for (const NamedFile& file : NamedFiles) expected += install.SucceededGroup(std::string(file.subfolder) + file.name);
+    EXPECT_EQ(install.LogBytes(), expected);
+
+    for (const auto& [name, content] : install.Before())
+        EXPECT_EQ(install.Installed(name), install.NewContentOf(name)) << name;
+    for (const std::string& name : install.InstalledNames())
+        EXPECT_NE(name[name.find_last_of('\\') + 1], '_') << "backup left: " << name;
+
+    const std::vector<std::string> starts = install.MainProgramStarts(10000);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].substr(0, starts[0].find("|time=")),
+              "cmd=" + Quote(install.AppDir() + "ostrellib.exe") + "|cwd=" + elsewhere.Path() + "|flags=" +
+                  std::to_string(STARTF_USESHOWWINDOW) + "|show=" + std::to_string(SW_SHOW));
+}
+
+TEST(Lifecycle, ACloseRequestBeforeTheFirstTickEndsWithoutARun) {
+    UpdaterInstallation install("close-early");
+    const std::string commandLine = Quote(install.Updater()) + " " + Quote(install.SourceDir());
+    ChildProcess updater(install.Updater(), commandLine);
+    const HWND window = updater.WaitForWindow("TfmUpdater", 10000);
+    ASSERT_NE(window, nullptr);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    ASSERT_EQ(updater.WaitForExit(20000), 0u);
+    EXPECT_EQ(install.LogBytes(), Lines({"TfmUpdater::FormCreate", commandLine, "TfmUpdater::FormShow 1",
+                                         "TfmUpdater::FormShow 2"}));
+    ExpectUnchanged(install);
+    EXPECT_TRUE(install.MainProgramStarts(0).empty());
+}
+
+TEST(Lifecycle, ACloseRequestDuringTheRunDoesNotInterruptIt) {
+    std::vector<std::string> templates;
+    for (int i = 0; i < 300; ++i) templates.push_back("t" + std::to_string(i) + ".fr3");
+    UpdaterInstallation install("close-during", templates);
+    ChildProcess updater(install.Updater(), Quote(install.Updater()) + " " + Quote(install.SourceDir()));
+    const HWND window = updater.WaitForWindow("TfmUpdater", 10000);
+    ASSERT_NE(window, nullptr);
+    // The run has begun once the gauge shows.
+    const DWORD start = GetTickCount();
+    while (install.LogBytes().find("Copying OK") == std::string::npos && GetTickCount() - start < 20000) Sleep(10);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    ASSERT_EQ(updater.WaitForExit(60000), 0u);
+    for (const auto& [name, content] : install.Before())
+        EXPECT_EQ(install.Installed(name), install.NewContentOf(name)) << name;
+    EXPECT_EQ(install.MainProgramStarts(10000).size(), 1u);
+}
+
+TEST(Lifecycle, AMinimisedStartRunsWithoutTheShowEvent) {
+    UpdaterInstallation install("minimised");
+    const std::string commandLine = Quote(install.Updater()) + " " + Quote(install.SourceDir());
+    StartOptions options;
+    options.showState = SW_SHOWMINNOACTIVE;
+    ChildProcess updater(install.Updater(), commandLine, options);
+    const HWND window = updater.WaitForWindow("TfmUpdater", 10000);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(WaitUntilIconic(window));
+    ASSERT_EQ(updater.WaitForExit(30000), 0u);
+    EXPECT_EQ(install.LogBytes().substr(0, install.LogBytes().find("Renaming")),
+              Header + commandLine + "\r\nSTART\r\n");
+    for (const auto& [name, content] : install.Before())
+        EXPECT_EQ(install.Installed(name), install.NewContentOf(name)) << name;
+    EXPECT_EQ(install.MainProgramStarts(10000).size(), 1u);
+}
+
+TEST(Lifecycle, AMinimisedStartWithoutASourceEndsAtTheFirstTick) {
+    UpdaterInstallation install("minimised-empty");
+    const std::string commandLine = Quote(install.Updater());
+    StartOptions options;
+    options.showState = SW_SHOWMINNOACTIVE;
+    ASSERT_EQ(install.Run("", options), 0u);
+    EXPECT_EQ(install.LogBytes(), Lines({"TfmUpdater::FormCreate", commandLine}));
+    ExpectUnchanged(install);
+}
+
+TEST(Lifecycle, RestoredFromAMinimisedStartItRaisesTheShowEventThen) {
+    UpdaterInstallation install("restored");
+    const std::string commandLine = Quote(install.Updater()) + " " + Quote(install.SourceDir());
+    StartOptions options;
+    options.showState = SW_SHOWMINNOACTIVE;
+    ChildProcess updater(install.Updater(), commandLine, options);
+    const HWND window = updater.WaitForWindow("TfmUpdater", 10000);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitUntilIconic(window));
+    ShowWindow(window, SW_RESTORE);
+    ASSERT_EQ(updater.WaitForExit(30000), 0u);
+    EXPECT_EQ(install.LogBytes().substr(0, install.LogBytes().find("Renaming")),
+              Header + commandLine + "\r\nTfmUpdater::FormShow 1\r\nTfmUpdater::FormShow 2\r\nSTART\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Installation.h"
+#include "UpdaterProcess.h"
+
+#include <string>
+#include <vector>
+
+// An installation with the built updater in it, whose new version's main program is the
+// stand-in that records how it was started.
+class UpdaterInstallation : public Installation {
+public:
+    explicit UpdaterInstallation(const std::string& label, const std::vector<std::string>& templates = {"a.fr3"});
+
+    std::string Updater() const { return AppDir() + "OstrelUpdater.exe"; }
+    std::string LogBytes() const { return ReadTextFile(AppDir() + "OstrelUpdater.log"); }
+    // One line for each start of the main program, once it has written it.
+    std::vector<std::string> MainProgramStarts(DWORD waitMs) const;
+    // The lines a run writes for one file whose copy succeeds.
+    std::string SucceededGroup(const std::string& name) const;
+    std::string NewContentOf(const std::string& name) const;
+
+    // Starts the updater with "<updater>" followed by arguments, and waits for its end.
+    DWORD Run(const std::string& arguments, const StartOptions& options = {}, DWORD timeoutMs = 60000);
+};

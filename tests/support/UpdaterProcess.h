@@ -1,0 +1,39 @@
+#pragma once
+
+#include "classlib/Handles.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+struct StartOptions {
+    int showState = -1;              // STARTUPINFO's wShowWindow; -1 gives none
+    std::string currentDir;          // empty: the test's own
+    std::vector<std::string> extraEnvironment;  // "NAME=value", added to the test's own
+};
+
+// A program of the build started as a user would, by CreateProcessA with an exact command line.
+// One still running when the test ends is killed.
+class ChildProcess {
+public:
+    ChildProcess(const std::string& exePath, const std::string& commandLine, const StartOptions& options = {});
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool Started() const { return process_ != nullptr; }
+    DWORD Id() const { return id_; }
+    // The exit code, or STILL_ACTIVE when it has not ended within timeoutMs.
+    DWORD WaitForExit(DWORD timeoutMs);
+    void Kill();
+    // The process's top-level window of this class, once it exists; null after timeoutMs.
+    HWND WaitForWindow(const char* className, DWORD timeoutMs) const;
+
+private:
+    KernelHandle process_;
+    DWORD id_ = 0;
+};
+
+std::string BuiltProgram(const std::string& name);  // a program beside the test executable
+std::string Quote(const std::string& text);
