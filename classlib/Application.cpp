@@ -26,8 +26,10 @@ void TApplication::SetTitle(const std::string& title) {
 
 void TApplication::Run() {
     if (!mainForm_) return;
-    if (StartupShowState() == SW_SHOWMINNOACTIVE) mainForm_->ShowMinimized();
-    else mainForm_->Show();
+    if (StartupShowState() == SW_SHOWMINNOACTIVE)
+        mainForm_->ShowMinimized();
+    else
+        mainForm_->Show();
     while (!terminated_) {
         if (!HandleMessage()) terminated_ = true;
     }

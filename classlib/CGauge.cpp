@@ -107,10 +107,7 @@ bool TCGauge::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result
             EndPaint(Handle(), &paint);
             return true;
         }
-        case WM_PRINTCLIENT:
-            Paint(reinterpret_cast<HDC>(wParam));
-            return true;
-        default:
-            return false;
+        case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(wParam)); return true;
+        default: return false;
     }
 }

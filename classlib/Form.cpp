@@ -33,15 +33,15 @@ void TForm::Show() {
 void TForm::ShowMinimized() { ShowWindow(Handle(), SW_SHOWMINNOACTIVE); }
 
 void TForm::Close() {
-    if (Application->MainForm() == this) Application->Terminate();
-    else ShowWindow(Handle(), SW_HIDE);
+    if (Application->MainForm() == this)
+        Application->Terminate();
+    else
+        ShowWindow(Handle(), SW_HIDE);
 }
 
 bool TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
     switch (message) {
-        case WM_CLOSE:
-            Close();
-            return true;
+        case WM_CLOSE: Close(); return true;
         case WM_QUERYOPEN:  // restored from a minimised start: shown before it is painted
             RaiseShow();
             result = TRUE;
@@ -57,7 +57,6 @@ bool TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) 
             result = 1;
             return true;
         }
-        default:
-            return false;
+        default: return false;
     }
 }

@@ -39,10 +39,7 @@ bool TPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result)
             EndPaint(Handle(), &paint);
             return true;
         }
-        case WM_PRINTCLIENT:
-            Paint(reinterpret_cast<HDC>(wParam));
-            return true;
-        default:
-            return false;
+        case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(wParam)); return true;
+        default: return false;
     }
 }

@@ -14,8 +14,10 @@ TTimer::TTimer(const TTimerSettings& settings) : interval_(settings.interval) {
 void TTimer::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
-    if (enabled) SetTimer(Handle(), TimerId, interval_, nullptr);
-    else KillTimer(Handle(), TimerId);
+    if (enabled)
+        SetTimer(Handle(), TimerId, interval_, nullptr);
+    else
+        KillTimer(Handle(), TimerId);
 }
 
 bool TTimer::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT&) {

@@ -3,8 +3,8 @@
 #include "Application.h"
 #include "Exception.h"
 
-void TWinControl::CreateHandle(const char* className, DWORD style, DWORD exStyle, int x, int y, int width,
-                               int height, HWND parent) {
+void TWinControl::CreateHandle(const char* className, DWORD style, DWORD exStyle, int x, int y, int width, int height,
+                               HWND parent) {
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     WNDCLASSA windowClass{};
     if (!GetClassInfoA(instance, className, &windowClass)) {
@@ -13,7 +13,8 @@ void TWinControl::CreateHandle(const char* className, DWORD style, DWORD exStyle
         windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
         windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));
         windowClass.lpszClassName = className;
-        if (!RegisterClassA(&windowClass)) throw Exception("Cannot register the window class " + std::string(className));
+        if (!RegisterClassA(&windowClass))
+            throw Exception("Cannot register the window class " + std::string(className));
     }
     const HWND window =
         CreateWindowExA(exStyle, className, "", style, x, y, width, height, parent, nullptr, instance, this);

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-bool IsLeadByte(unsigned codePage, unsigned char byte) {
-    return IsDBCSLeadByteEx(codePage, byte) != FALSE;
-}
+bool IsLeadByte(unsigned codePage, unsigned char byte) { return IsDBCSLeadByteEx(codePage, byte) != FALSE; }
 
 unsigned AnsiCodePage() { return GetACP(); }

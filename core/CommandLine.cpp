@@ -37,8 +37,10 @@ private:
     void SkipSeparators() {
         for (;;) {
             while (!AtEnd() && IsSeparator(Peek())) ++pos_;
-            if (!AtEnd() && Peek() == '"' && PeekAt(1) == '"') pos_ += 2;
-            else return;
+            if (!AtEnd() && Peek() == '"' && PeekAt(1) == '"')
+                pos_ += 2;
+            else
+                return;
         }
     }
 

@@ -7,8 +7,10 @@ struct NamedFile {
 };
 
 inline constexpr NamedFile NamedFiles[] = {
-    {"doc\\", "ostrel.chm"},  {"doc\\", "CommentsOstrel.chm"}, {"", "ostrellib.exe"}, {"", "Pandex.exe"},
-    {"", "VaultDesk.exe"},    {"", "borlndmm.dll"},            {"", "cc3260mt.dll"},  {"", "cc3270mt.dll"},
+    {"doc\\", "ostrel.chm"}, {"doc\\", "CommentsOstrel.chm"},
+    {"", "ostrellib.exe"},   {"", "Pandex.exe"},
+    {"", "VaultDesk.exe"},   {"", "borlndmm.dll"},
+    {"", "cc3260mt.dll"},    {"", "cc3270mt.dll"},
 };
 
 inline constexpr const char* MainProgramName = "ostrellib.exe";

@@ -24,9 +24,7 @@ std::string CombinePath(const std::string& first, const std::string& second, uns
     if (second.empty()) return first;
     if (first.empty()) return second;
     bool endsWithSeparator = false;
-    ForEachCharacter(first, codePage, [&](std::size_t i, bool wide) {
-        endsWithSeparator = !wide && first[i] == '\\';
-    });
+    ForEachCharacter(first, codePage, [&](std::size_t i, bool wide) { endsWithSeparator = !wide && first[i] == '\\'; });
     return endsWithSeparator ? first + second : first + "\\" + second;
 }
 

@@ -12,7 +12,11 @@ constexpr int FontHeight = 11;  // 8 point at 96 dots per inch
 const TUpdaterLayout UpdaterLayout = {
     /* form */ {"TfmUpdater", 136, 126, true, true, clBtnFace, {FontName, FontHeight, false, 0, DEFAULT_CHARSET}},
     /* Panel1 */
-    {true, false, 20, L"\u041E\u0431\u043D\u043E\u0432\u043B\u0435\u043D\u0438\u0435...", PanelColor,
+    {true,
+     false,
+     20,
+     L"\u041E\u0431\u043D\u043E\u0432\u043B\u0435\u043D\u0438\u0435...",
+     PanelColor,
      {FontName, FontHeight, true, CaptionColor, RUSSIAN_CHARSET}},
     /* CGauge1 */
     {{20, 20, 96, 86},

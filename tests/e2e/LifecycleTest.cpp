@@ -31,8 +31,8 @@ TEST(Lifecycle, WithoutAnArgumentWritesFourLinesAndTouchesNothing) {
     const std::string commandLine = Quote(install.Updater());
     ChildProcess updater(install.Updater(), commandLine);
     ASSERT_EQ(updater.WaitForExit(20000), 0u);
-    EXPECT_EQ(install.LogBytes(), Lines({"TfmUpdater::FormCreate", commandLine, "TfmUpdater::FormShow 1",
-                                         "TfmUpdater::FormShow 2"}));
+    EXPECT_EQ(install.LogBytes(),
+              Lines({"TfmUpdater::FormCreate", commandLine, "TfmUpdater::FormShow 1", "TfmUpdater::FormShow 2"}));
     ExpectUnchanged(install);
     EXPECT_TRUE(install.MainProgramStarts(0).empty());
 }
@@ -51,7 +51,8 @@ TEST(Lifecycle, AFullRunReplacesEverythingAndStartsTheMainProgram) {
     std::string expected = Header + Quote(install.Updater()) + arguments +
                            "\r\nTfmUpdater::FormShow 1\r\nTfmUpdater::FormShow 2\r\nSTART\r\n" +
                            install.SucceededGroup("Reports\\a.fr3");
-    for (const NamedFile& file : NamedFiles) expected += install.SucceededGroup(std::string(file.subfolder) + file.name);
+    for (const NamedFile& file : NamedFiles)
+        expected += install.SucceededGroup(std::string(file.subfolder) + file.name);
     EXPECT_EQ(install.LogBytes(), expected);
 
     for (const auto& [name, content] : install.Before())
@@ -62,8 +63,8 @@ TEST(Lifecycle, AFullRunReplacesEverythingAndStartsTheMainProgram) {
     const std::vector<std::string> starts = install.MainProgramStarts(10000);
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].substr(0, starts[0].find("|time=")),
-              "cmd=" + Quote(install.AppDir() + "ostrellib.exe") + "|cwd=" + elsewhere.Path() + "|flags=" +
-                  std::to_string(STARTF_USESHOWWINDOW) + "|show=" + std::to_string(SW_SHOW));
+              "cmd=" + Quote(install.AppDir() + "ostrellib.exe") + "|cwd=" + elsewhere.Path() +
+                  "|flags=" + std::to_string(STARTF_USESHOWWINDOW) + "|show=" + std::to_string(SW_SHOW));
 }
 
 TEST(Lifecycle, ACloseRequestBeforeTheFirstTickEndsWithoutARun) {
@@ -74,8 +75,8 @@ TEST(Lifecycle, ACloseRequestBeforeTheFirstTickEndsWithoutARun) {
     ASSERT_NE(window, nullptr);
     PostMessageA(window, WM_CLOSE, 0, 0);
     ASSERT_EQ(updater.WaitForExit(20000), 0u);
-    EXPECT_EQ(install.LogBytes(), Lines({"TfmUpdater::FormCreate", commandLine, "TfmUpdater::FormShow 1",
-                                         "TfmUpdater::FormShow 2"}));
+    EXPECT_EQ(install.LogBytes(),
+              Lines({"TfmUpdater::FormCreate", commandLine, "TfmUpdater::FormShow 1", "TfmUpdater::FormShow 2"}));
     ExpectUnchanged(install);
     EXPECT_TRUE(install.MainProgramStarts(0).empty());
 }

@@ -51,7 +51,8 @@ std::string BackupOf(const std::string& name) {
 }
 
 bool Contains(const std::vector<std::string>& lines, const std::string& part) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
 void CheckNothingLost(Installation& install, const Outcome& outcome, const Sweep& sweep, const std::string& where) {
@@ -107,8 +108,8 @@ TEST_P(FaultSweep, NoFailedOperationLosesAnInstalledFile) {
         install.AddFamily(Templates);
         const Outcome outcome = RunWithFault(install, index, sweep);
         ++runs;
-        const std::string where = std::string(sweep.name) + ", operation " + std::to_string(index) + " (" +
-                                  outcome.operations[index] + "): ";
+        const std::string where =
+            std::string(sweep.name) + ", operation " + std::to_string(index) + " (" + outcome.operations[index] + "): ";
         CheckNothingLost(install, outcome, sweep, where);
         if (sweep.mode != Mode::DiskFull || !outcome.failed.empty()) CheckLogTellsOfTheFault(outcome, sweep, where);
         if (HasFailure()) return;
@@ -116,16 +117,15 @@ TEST_P(FaultSweep, NoFailedOperationLosesAnInstalledFile) {
     std::printf("fault sweep %s: %d operations per run, %d runs\n", sweep.name, operationCount, runs);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, FaultSweep,
-    ::testing::Values(Sweep{Mode::Single, ERROR_SHARING_VIOLATION, "SharingViolation"},
-                      Sweep{Mode::Single, ERROR_ACCESS_DENIED, "AccessDenied"},
-                      Sweep{Mode::Single, ERROR_DISK_FULL, "DiskFull"},
-                      Sweep{Mode::Single, ERROR_PATH_NOT_FOUND, "PathNotFound"},
-                      Sweep{Mode::FromThen, ERROR_SHARING_VIOLATION, "SharingViolationFromThen"},
-                      Sweep{Mode::FromThen, ERROR_ACCESS_DENIED, "AccessDeniedFromThen"},
-                      Sweep{Mode::FromThen, ERROR_PATH_NOT_FOUND, "PathNotFoundFromThen"},
-                      Sweep{Mode::DiskFull, ERROR_DISK_FULL, "DiskStaysFull"}),
-    [](const ::testing::TestParamInfo<Sweep>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, FaultSweep,
+                         ::testing::Values(Sweep{Mode::Single, ERROR_SHARING_VIOLATION, "SharingViolation"},
+                                           Sweep{Mode::Single, ERROR_ACCESS_DENIED, "AccessDenied"},
+                                           Sweep{Mode::Single, ERROR_DISK_FULL, "DiskFull"},
+                                           Sweep{Mode::Single, ERROR_PATH_NOT_FOUND, "PathNotFound"},
+                                           Sweep{Mode::FromThen, ERROR_SHARING_VIOLATION, "SharingViolationFromThen"},
+                                           Sweep{Mode::FromThen, ERROR_ACCESS_DENIED, "AccessDeniedFromThen"},
+                                           Sweep{Mode::FromThen, ERROR_PATH_NOT_FOUND, "PathNotFoundFromThen"},
+                                           Sweep{Mode::DiskFull, ERROR_DISK_FULL, "DiskStaysFull"}),
+                         [](const ::testing::TestParamInfo<Sweep>& param) { return std::string(param.param.name); });
 
 }  // namespace

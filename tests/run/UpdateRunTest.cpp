@@ -59,9 +59,9 @@ TEST(UpdateRun, ReplacesEveryTemplateAndNamedFileAndLogsEachStep) {
     const RunOutcome outcome = RunOn(install);
 
     std::vector<std::string> expected = {"START"};
-    for (const std::string name : {"Reports\\a.fr3", "Reports\\b.fr3", "doc\\ostrel.chm", "doc\\CommentsOstrel.chm",
-                                    "ostrellib.exe", "Pandex.exe", "VaultDesk.exe", "borlndmm.dll", "cc3260mt.dll",
-                                    "cc3270mt.dll"}) {
+    for (const std::string name :
+         {"Reports\\a.fr3", "Reports\\b.fr3", "doc\\ostrel.chm", "doc\\CommentsOstrel.chm", "ostrellib.exe",
+          "Pandex.exe", "VaultDesk.exe", "borlndmm.dll", "cc3260mt.dll", "cc3270mt.dll"}) {
         for (const std::string& line : Group(install, name)) expected.push_back(line);
         expected.push_back("Copying OK");
         EXPECT_EQ(install.Installed(name), install.NewContentOf(name));

@@ -30,7 +30,9 @@ bool FaultyFileSystem::IsDirectory(const std::string& path) {
     return !Fails("is directory " + path, false) && real_.IsDirectory(path);
 }
 
-bool FaultyFileSystem::IsFile(const std::string& path) { return !Fails("is file " + path, false) && real_.IsFile(path); }
+bool FaultyFileSystem::IsFile(const std::string& path) {
+    return !Fails("is file " + path, false) && real_.IsFile(path);
+}
 
 bool FaultyFileSystem::MakeDirectory(const std::string& path) {
     return !Fails("make directory " + path, true) && real_.MakeDirectory(path);

@@ -55,7 +55,8 @@ std::vector<std::string> LogLines(const std::string& logBytes) {
             lines.push_back(logBytes.substr(start));
             break;
         }
-        EXPECT_TRUE(end > start && logBytes[end - 1] == '\r') << "line without CR LF: " << logBytes.substr(start, end - start);
+        EXPECT_TRUE(end > start && logBytes[end - 1] == '\r')
+            << "line without CR LF: " << logBytes.substr(start, end - start);
         lines.push_back(logBytes.substr(start, end > start ? end - start - 1 : 0));
         start = end + 1;
     }
@@ -73,11 +74,16 @@ std::string CheckRunLines(const std::vector<std::string>& lines, std::size_t fir
         const auto at = [&](std::size_t k, const std::regex& form) {
             return i + k < lines.size() && std::regex_match(lines[i + k], form);
         };
-        if (!at(0, renaming) || !at(1, copying)) return "line " + std::to_string(i + 1) + " starts no step: " + lines[i];
-        if (i + 2 < lines.size() && lines[i + 2] == "Copying OK") i += 3;
-        else if (at(2, templateFailed)) i += 3;
-        else if (at(2, failed) && at(3, renaming)) i += 4;
-        else return "line " + std::to_string(i + 3) + " ends no step";
+        if (!at(0, renaming) || !at(1, copying))
+            return "line " + std::to_string(i + 1) + " starts no step: " + lines[i];
+        if (i + 2 < lines.size() && lines[i + 2] == "Copying OK")
+            i += 3;
+        else if (at(2, templateFailed))
+            i += 3;
+        else if (at(2, failed) && at(3, renaming))
+            i += 4;
+        else
+            return "line " + std::to_string(i + 3) + " ends no step";
     }
     return "";
 }

@@ -12,7 +12,7 @@ class Installation {
 public:
     explicit Installation(const std::string& label);
 
-    std::string AppDir() const { return root_ / "inst\\"; }   // with its trailing "\"
+    std::string AppDir() const { return root_ / "inst\\"; }    // with its trailing "\"
     std::string SourceDir() const { return root_ / "src\\"; }  // likewise
     std::string Root() const { return root_.Path(); }
 

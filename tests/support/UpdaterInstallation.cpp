@@ -22,8 +22,8 @@ std::string UpdaterInstallation::SucceededGroup(const std::string& name) const {
     const std::string target = AppDir() + name;
     const auto slash = target.find_last_of('\\');
     const std::string backup = target.substr(0, slash + 1) + "_" + target.substr(slash + 1);
-    return "Renaming file: " + Quote(target) + " to " + Quote(backup) + "\r\nCopying file: " +
-           Quote(SourceDir() + name) + " to " + Quote(target) + "\r\nCopying OK\r\n";
+    return "Renaming file: " + Quote(target) + " to " + Quote(backup) +
+           "\r\nCopying file: " + Quote(SourceDir() + name) + " to " + Quote(target) + "\r\nCopying OK\r\n";
 }
 
 DWORD UpdaterInstallation::Run(const std::string& arguments, const StartOptions& options, DWORD timeoutMs) {

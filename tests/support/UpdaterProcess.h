@@ -8,8 +8,8 @@
 #include <vector>
 
 struct StartOptions {
-    int showState = -1;              // STARTUPINFO's wShowWindow; -1 gives none
-    std::string currentDir;          // empty: the test's own
+    int showState = -1;                         // STARTUPINFO's wShowWindow; -1 gives none
+    std::string currentDir;                     // empty: the test's own
     std::vector<std::string> extraEnvironment;  // "NAME=value", added to the test's own
 };
 

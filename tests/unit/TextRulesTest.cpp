@@ -28,7 +28,9 @@ TEST(CombinePath, JoinsWithExactlyOneSeparator) {
         {Western, "C:", "b", "C:\\b"},
         {Western, "C:\\\\", "b", "C:\\\\b"},
         {Western, "D:\\upd", "Reports", "D:\\upd\\Reports"},
-        {Western, "C:\\\x95\x5C", "b", "C:\\\x95\x5C" "b"},
+        {Western, "C:\\\x95\x5C", "b",
+         "C:\\\x95\x5C"
+         "b"},
         {Japanese, "C:\\\x95\x5C", "b", "C:\\\x95\x5C\\b"},
         {Japanese, "C:\\\x95\x5C\\", "b", "C:\\\x95\x5C\\b"},
         {Japanese, "C:\\\x95", "b", "C:\\\x95\\b"},  // a lead byte at the end stands alone
@@ -86,7 +88,11 @@ TEST(CommandLineArgument, SplitsAsTheFamilyAlwaysHas) {
         {Western, "u.exe \"a\"\"b\"", 1, "ab"},
         {Western, "u.exe \"unterminated arg", 1, "unterminated arg"},
         {Western, "u.exe \"x\\\"y z", 1, "x\\y"},  // a backslash never escapes a quote
-        {Western, "u.exe\t\x01\x1F" "a\x20" "b", 1, "a"},
+        {Western,
+         "u.exe\t\x01\x1F"
+         "a\x20"
+         "b",
+         1, "a"},
         {Western, "u.exe a b", 2, "b"},
         {Western, "u.exe a b", 3, ""},
         {Western, "u.exe", 1, ""},
