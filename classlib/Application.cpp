@@ -55,7 +55,7 @@ void TApplication::ProcessMessages() {
     }
 }
 
-void TApplication::ShowException(std::exception_ptr error) {
+void TApplication::ShowException(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {

@@ -33,7 +33,7 @@ public:
     // Lets every pending message run, then returns.
     void ProcessMessages();
 
-    void ShowException(std::exception_ptr error);
+    void ShowException(const std::exception_ptr& error);
     void ShowException(const std::exception& error);
     // Runs an event handler; what escapes it is shown in the exception box and goes no further.
     void RaiseEvent(const std::function<void()>& handler);

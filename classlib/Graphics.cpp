@@ -1,5 +1,7 @@
 #include "Graphics.h"
 
+#include <cstring>
+
 int ScreenDpi() {
     static const int dpi = [] {
         WindowDC screen(nullptr);
@@ -25,6 +27,6 @@ GdiObject<HFONT> CreateLayoutFont(const TFontSettings& font) {
     description.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     description.lfQuality = DEFAULT_QUALITY;
     description.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    lstrcpynA(description.lfFaceName, font.name, LF_FACESIZE);
+    std::strncpy(description.lfFaceName, font.name, LF_FACESIZE - 1);
     return GdiObject<HFONT>(CreateFontIndirectA(&description));
 }

@@ -3,7 +3,7 @@
 #include "Graphics.h"
 #include "PaintBuffer.h"
 
-TPanel::TPanel(TWinControl& parent, const TPanelSettings& settings)
+TPanel::TPanel(const TWinControl& parent, const TPanelSettings& settings)
     : caption_(settings.caption),
       color_(settings.color),
       fontColor_(settings.font.color),

@@ -4,14 +4,14 @@
 
 bool IsLeadByte(unsigned codePage, unsigned char byte) {
     switch (codePage) {
-    case 932:  // Japanese (Shift JIS)
-        return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-    case 936:  // Simplified Chinese (GBK)
-    case 949:  // Korean
-    case 950:  // Traditional Chinese (Big5)
-        return byte >= 0x81 && byte <= 0xFE;
-    default:  // single-byte code pages
-        return false;
+        case 932:  // Japanese (Shift JIS)
+            return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+        case 936:  // Simplified Chinese (GBK)
+        case 949:  // Korean
+        case 950:  // Traditional Chinese (Big5)
+            return byte >= 0x81 && byte <= 0xFE;
+        default:  // single-byte code pages
+            return false;
     }
 }
 

@@ -31,7 +31,7 @@ struct Outcome {
     std::vector<std::string> failed;
 };
 
-Outcome RunWithFault(Installation& install, int index, const Sweep& sweep) {
+Outcome RunWithFault(const Installation& install, int index, const Sweep& sweep) {
     FaultyFileSystem files;
     files.FailAt(index, sweep.error, sweep.mode);
     RecordingProgress progress;
@@ -55,7 +55,7 @@ bool Contains(const std::vector<std::string>& lines, const std::string& part) {
                        [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
-void CheckNothingLost(Installation& install, const Outcome& outcome, const Sweep& sweep, const std::string& where) {
+void CheckNothingLost(const Installation& install, const Outcome& outcome, const Sweep& sweep, const std::string& where) {
     for (const auto& [name, old] : install.Before()) {
         const std::string now = install.Installed(name);
         const std::string backup = install.AppDir() + BackupOf(name);

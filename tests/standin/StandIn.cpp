@@ -15,7 +15,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     char path[MAX_PATH];
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string log(path, length);
-    log = log.substr(0, log.find_last_of('\\') + 1) + "started.log";
+    log.resize(log.find_last_of('\\') + 1);
+    log += "started.log";
 
     char folder[MAX_PATH] = "";
     GetCurrentDirectoryA(MAX_PATH, folder);

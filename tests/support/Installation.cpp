@@ -76,9 +76,7 @@ std::string CheckRunLines(const std::vector<std::string>& lines, std::size_t fir
         };
         if (!at(0, renaming) || !at(1, copying))
             return "line " + std::to_string(i + 1) + " starts no step: " + lines[i];
-        if (i + 2 < lines.size() && lines[i + 2] == "Copying OK")
-            i += 3;
-        else if (at(2, templateFailed))
+        if ((i + 2 < lines.size() && lines[i + 2] == "Copying OK") || at(2, templateFailed))
             i += 3;
         else if (at(2, failed) && at(3, renaming))
             i += 4;

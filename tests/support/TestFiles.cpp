@@ -1,5 +1,6 @@
 #include "TestFiles.h"
 
+#include "core/PathRules.h"
 #include "core/Win32FileSystem.h"
 
 #include <windows.h>
@@ -22,8 +23,7 @@ TempFolder::TempFolder(const std::string& label) {
 TempFolder::~TempFolder() { RemoveTree(path_); }
 
 void WriteTextFile(const std::string& path, const std::string& content) {
-    const auto slash = path.find_last_of('\\');
-    if (slash != std::string::npos) MakeFolder(path.substr(0, slash));
+    MakeFolder(DirectoryPart(path, GetACP()));
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) throw std::runtime_error("cannot write " + path);
     std::fwrite(content.data(), 1, content.size(), file);
@@ -50,8 +50,8 @@ bool IsReadOnly(const std::string& path) {
 
 void MakeFolder(const std::string& path) {
     if (path.empty() || PathExists(path)) return;
-    const auto slash = path.find_last_of('\\');
-    if (slash != std::string::npos && slash > 2) MakeFolder(path.substr(0, slash));
+    const std::string parent = DirectoryPart(path, GetACP());
+    if (parent.size() > 3 && parent != path) MakeFolder(parent);
     CreateDirectoryA(path.c_str(), nullptr);
 }
 
