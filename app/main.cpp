@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+
+#include <cstdlib>
+
 namespace {
 
 // The updater sits in a folder full of the family's DLLs; whatever it loads later comes from
@@ -18,6 +22,13 @@ void RestrictDllSearch() {
 }
 
 }  // namespace
+
+// Every exception ends in the exception box; should one ever escape, there is no console for the
+// standard handler's message, and leaving it out keeps its name demangler (a sixth of the
+// program's size) out of the executable.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     RestrictDllSearch();

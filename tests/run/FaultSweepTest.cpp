@@ -1,4 +1,6 @@
+#include "core/NamedFiles.h"
 #include "core/UpdateRun.h"
+#include "core/Win32FileSystem.h"
 #include "support/FaultyFileSystem.h"
 #include "support/Installation.h"
 #include "support/RecordingProgress.h"
@@ -127,5 +129,79 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultSweep,
                                            Sweep{Mode::FromThen, ERROR_PATH_NOT_FOUND, "PathNotFoundFromThen"},
                                            Sweep{Mode::DiskFull, ERROR_DISK_FULL, "DiskStaysFull"}),
                          [](const ::testing::TestParamInfo<Sweep>& param) { return std::string(param.param.name); });
+
+}  // namespace
+
+// A run cut short after any of its operations, as by a power cut, then run again: with the same
+// source everything ends new and no backup is left; with a source that lacks the named files
+// every one of them still holds its content.
+namespace {
+
+struct Interrupted {};
+
+// Stops the run at its operation stopAt, as the process's end would.
+class InterruptedFileSystem : public FaultyFileSystem {
+public:
+    explicit InterruptedFileSystem(int stopAt) : stopAt_(stopAt) {}
+    void Enumerate(const std::string& p, const std::function<void(const std::string&)>& each) override {
+        Tick();
+        FaultyFileSystem::Enumerate(p, each);
+    }
+    bool IsDirectory(const std::string& p) override { return Tick(), FaultyFileSystem::IsDirectory(p); }
+    bool IsFile(const std::string& p) override { return Tick(), FaultyFileSystem::IsFile(p); }
+    bool MakeDirectory(const std::string& p) override { return Tick(), FaultyFileSystem::MakeDirectory(p); }
+    bool RenameFile(const std::string& f, const std::string& t) override {
+        return Tick(), FaultyFileSystem::RenameFile(f, t);
+    }
+    bool CopyFileOver(const std::string& f, const std::string& t, unsigned long& e) override {
+        return Tick(), FaultyFileSystem::CopyFileOver(f, t, e);
+    }
+    bool RemoveFile(const std::string& p) override { return Tick(), FaultyFileSystem::RemoveFile(p); }
+
+private:
+    void Tick() {
+        if (count_++ == stopAt_) throw Interrupted{};
+    }
+    int stopAt_;
+    int count_ = 0;
+};
+
+void RunThrough(const Installation& install, IFileSystem& files) {
+    RecordingProgress progress;
+    UpdateLog log;
+    UpdateRun run(install.SourceDir(), install.AppDir(), 1252, files, progress, log);
+    try {
+        run.RunUpdate();
+    } catch (const Interrupted&) {
+    }
+}
+
+TEST(InterruptedRun, RunAgainAfterAnyOperationNothingIsLost) {
+    static const int operationCount = OperationsOfARun();
+    int runs = 0;
+    for (const bool sameSource : {true, false}) {
+        for (int stopAt = 0; stopAt < operationCount; ++stopAt) {
+            Installation install("interrupted");
+            install.AddFamily(Templates);
+            InterruptedFileSystem interrupted(stopAt);
+            RunThrough(install, interrupted);
+            if (!sameSource) {
+                for (const NamedFile& file : NamedFiles)
+                    DeleteFileA((install.SourceDir() + file.subfolder + file.name).c_str());
+            }
+            Win32FileSystem files;
+            RunThrough(install, files);
+            runs += 2;
+            for (const auto& [name, old] : install.Before()) {
+                const std::string now = install.Installed(name);
+                if (sameSource) EXPECT_EQ(now, install.NewContentOf(name)) << "stopped at " << stopAt << ": " << name;
+                else EXPECT_TRUE(now == old || now == install.NewContentOf(name)) << "stopped at " << stopAt << ": " << name;
+                EXPECT_FALSE(PathExists(install.AppDir() + BackupOf(name))) << "stopped at " << stopAt << ": " << name;
+            }
+            if (HasFailure()) return;
+        }
+    }
+    std::printf("interrupted runs: %d stop points, %d runs\n", 2 * operationCount, runs);
+}
 
 }  // namespace

@@ -11,6 +11,7 @@
 class UpdaterInstallation : public Installation {
 public:
     explicit UpdaterInstallation(const std::string& label, const std::vector<std::string>& templates = {"a.fr3"});
+    ~UpdaterInstallation() { KillProcessesUnder(Root()); }
 
     std::string Updater() const { return AppDir() + "OstrelUpdater.exe"; }
     std::string LogBytes() const { return ReadTextFile(AppDir() + "OstrelUpdater.log"); }

@@ -2,6 +2,8 @@
 
 #include "TestFiles.h"
 
+#include <tlhelp32.h>
+
 namespace {
 
 // The test's environment with extra variables added, as an ANSI environment block.
@@ -88,6 +90,28 @@ HWND ChildProcess::WaitForWindow(const char* className, DWORD timeoutMs) const {
         Sleep(10);
     } while (GetTickCount() - start < timeoutMs);
     return nullptr;
+}
+
+void KillProcessesUnder(const std::string& folder) {
+    KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (snapshot.get() == INVALID_HANDLE_VALUE) {
+        (void)snapshot.release();
+        return;
+    }
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot.get(), &entry); more; more = Process32Next(snapshot.get(), &entry)) {
+        KernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
+                                         entry.th32ProcessID));
+        if (!process) continue;
+        char path[MAX_PATH * 2];
+        DWORD length = sizeof path;
+        if (QueryFullProcessImageNameA(process.get(), 0, path, &length) &&
+            _strnicmp(path, folder.c_str(), folder.size()) == 0) {
+            TerminateProcess(process.get(), 1);
+            WaitForSingleObject(process.get(), 5000);
+        }
+    }
 }
 
 std::string BuiltProgram(const std::string& name) { return ThisProgramFolder() + "\\" + name; }

@@ -35,5 +35,9 @@ private:
     DWORD id_ = 0;
 };
 
+// Ends every process whose program lies in folder, such as a main program that a killed updater
+// left half started.
+void KillProcessesUnder(const std::string& folder);
+
 std::string BuiltProgram(const std::string& name);  // a program beside the test executable
 std::string Quote(const std::string& text);

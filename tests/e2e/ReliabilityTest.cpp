@@ -1,0 +1,234 @@
+#include "core/NamedFiles.h"
+#include "support/UpdaterInstallation.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+
+// The built updater against what real installations meet: a process killed part-way, files
+// held open by other programs, odd attributes, odd paths.
+namespace {
+
+std::vector<std::string> ManyTemplates(int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back("report" + std::to_string(i) + ".fr3");
+    return names;
+}
+
+std::string Arguments(const UpdaterInstallation& install) { return " " + Quote(install.SourceDir()); }
+
+bool NoBackupLeft(const UpdaterInstallation& install) {
+    const std::vector<std::string> names = install.InstalledNames();
+    return std::none_of(names.begin(), names.end(),
+                        [](const std::string& name) { return name[name.find_last_of('\\') + 1] == '_'; });
+}
+
+bool LogHas(const UpdaterInstallation& install, const std::string& text) {
+    return install.LogBytes().find(text) != std::string::npos;
+}
+
+// ---- killed part-way, then started again
+
+constexpr int KillTemplates = 1500;
+constexpr int KillPoints = 16;
+
+class KilledRun : public ::testing::TestWithParam<int> {};
+
+
+std::uint64_t FileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// The points spread over the whole run by how much of its log has reached the disk, from the
+// start of the process to the end of the run, each a few milliseconds apart from the next.
+TEST_P(KilledRun, StartedAgainTheUpdateCompletesAndNothingIsLost) {
+    const int point = GetParam();
+    UpdaterInstallation install("killed", ManyTemplates(KillTemplates));
+    std::map<std::string, std::string> newContent;
+    for (const auto& [name, old] : install.Before()) newContent[name] = install.NewContentOf(name);
+    std::uint64_t fullLog = 0;
+    for (const auto& [name, content] : install.Before()) fullLog += install.SucceededGroup(name).size();
+    const std::uint64_t killAt = fullLog * point / (KillPoints - 1);
+    std::string where = "killed at " + std::to_string(killAt) + " of " + std::to_string(fullLog) + " log bytes";
+    {
+        ChildProcess updater(install.Updater(), Quote(install.Updater()) + Arguments(install));
+        const DWORD start = GetTickCount();
+        while (FileSize(install.AppDir() + "OstrelUpdater.log") < killAt && updater.WaitForExit(2) == STILL_ACTIVE &&
+               GetTickCount() - start < 120000) {
+        }
+        Sleep(3 * (point % 4));
+        updater.Kill();
+    }
+    KillProcessesUnder(install.Root());
+    DeleteFileA((install.AppDir() + "started.log").c_str());
+    const bool lackingSource = point % 2 == 1;
+    if (lackingSource) {
+        where += ", the source lacking the named files";
+        for (const NamedFile& file : NamedFiles)
+            DeleteFileA((install.SourceDir() + file.subfolder + file.name).c_str());
+    }
+    ASSERT_EQ(install.Run(Arguments(install)), 0u) << where;
+    for (const auto& [name, old] : install.Before()) {
+        const std::string now = install.Installed(name);
+        if (lackingSource) {
+            EXPECT_TRUE(now == old || now == newContent[name]) << where << ": " << name;
+        } else {
+            EXPECT_EQ(now, newContent[name]) << where << ": " << name;
+        }
+    }
+    EXPECT_TRUE(NoBackupLeft(install)) << where;
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, KilledRun, ::testing::Range(0, KillPoints));
+
+// ---- files held by other programs, attributes
+
+// Held open by this test without sharing: every step on it fails, and the file stays as it was.
+TEST(Locks, ANamedFileHeldOpenWithoutSharingIsLeftAsItWas) {
+    UpdaterInstallation install("locked-named");
+    const std::string target = install.AppDir() + "VaultDesk.exe";
+    KernelHandle lock(CreateFileA(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_NE(lock.get(), INVALID_HANDLE_VALUE);
+    ASSERT_EQ(install.Run(Arguments(install)), 0u);
+    lock.reset();
+    EXPECT_EQ(install.Installed("VaultDesk.exe"), install.OldContentOf("VaultDesk.exe"));
+    EXPECT_TRUE(LogHas(install, "Copying FAILED (" + SystemErrorText(ERROR_SHARING_VIOLATION) + ")\r\nRenaming file: " +
+                                    Quote(install.AppDir() + "_VaultDesk.exe") + " to " + Quote(target)));
+    EXPECT_EQ(install.Installed("Pandex.exe"), install.NewContentOf("Pandex.exe"));
+    EXPECT_TRUE(NoBackupLeft(install));
+    EXPECT_EQ(install.MainProgramStarts(10000).size(), 1u);
+}
+
+// The main program usually starts the updater and ends a moment later; while it still runs, its
+// file can be renamed but not deleted, so its backup stays until the next update.
+TEST(Locks, TheMainProgramStillRunningIsReplacedBesideItsBackup) {
+    UpdaterInstallation install("main-running");
+    const std::string installed = install.AppDir() + "ostrellib.exe";
+    CopyFileA(BuiltProgram("standin_main.exe").c_str(), installed.c_str(), FALSE);
+    const std::string old = ReadTextFile(installed) + "old";
+    WriteTextFile(installed, old);
+    StartOptions stay;
+    stay.extraEnvironment = {"OSTREL_STANDIN_STAY_MS=15000"};
+    ChildProcess running(installed, Quote(installed), stay);
+    ASSERT_EQ(install.MainProgramStarts(10000).size(), 1u);
+
+    ASSERT_EQ(install.Run(Arguments(install)), 0u);
+    EXPECT_EQ(install.Installed("ostrellib.exe"), install.NewContentOf("ostrellib.exe"));
+    EXPECT_EQ(install.Installed("_ostrellib.exe"), old);
+    EXPECT_TRUE(LogHas(install, "Copying file: " + Quote(install.SourceDir() + "ostrellib.exe") + " to " +
+                                    Quote(installed) + "\r\nCopying OK\r\n"));
+    EXPECT_EQ(install.MainProgramStarts(10000).size(), 2u);
+}
+
+TEST(Locks, ATemplateHeldOpenWithDeleteSharingIsReplaced) {
+    UpdaterInstallation install("template-shared");
+    const std::string target = install.AppDir() + "Reports\\a.fr3";
+    KernelHandle held(CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+    ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
+    ASSERT_EQ(install.Run(Arguments(install)), 0u);
+    held.reset();
+    EXPECT_EQ(install.Installed("Reports\\a.fr3"), install.NewContentOf("Reports\\a.fr3"));
+    EXPECT_TRUE(LogHas(install, "Copying OK"));
+    EXPECT_TRUE(NoBackupLeft(install));
+}
+
+TEST(Locks, ReadOnlyAndHiddenInstalledFilesAreReplaced) {
+    UpdaterInstallation install("attributes");
+    SetFileAttributesA((install.AppDir() + "cc3260mt.dll").c_str(), FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesA((install.AppDir() + "cc3270mt.dll").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    SetFileAttributesA((install.AppDir() + "Reports\\a.fr3").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+    ASSERT_EQ(install.Run(Arguments(install)), 0u);
+    for (const auto& [name, content] : install.Before())
+        EXPECT_EQ(install.Installed(name), install.NewContentOf(name)) << name;
+    // A read-only backup cannot be deleted: it stays beside the new file.
+    EXPECT_EQ(install.Installed("_cc3260mt.dll"), install.OldContentOf("cc3260mt.dll"));
+    EXPECT_FALSE(install.HasInstalled("_cc3270mt.dll"));
+    EXPECT_EQ(install.LogBytes().find("FAILED"), std::string::npos);
+}
+
+// The run goes on without a log when the old one cannot be replaced.
+TEST(Locks, AnOldLogHeldOpenLeavesTheRunWithoutALog) {
+    UpdaterInstallation install("log-held");
+    const std::string logPath = install.AppDir() + "OstrelUpdater.log";
+    WriteTextFile(logPath, "the log of an earlier run");
+    KernelHandle held(CreateFileA(logPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
+    ASSERT_EQ(install.Run(Arguments(install)), 0u);
+    held.reset();
+    EXPECT_EQ(install.LogBytes(), "the log of an earlier run");
+    for (const auto& [name, content] : install.Before())
+        EXPECT_EQ(install.Installed(name), install.NewContentOf(name)) << name;
+    EXPECT_EQ(install.MainProgramStarts(10000).size(), 1u);
+}
+
+// ---- paths
+
+TEST(Paths, SpacesPercentSignsAndWesternLettersReachTheLogByteForByte) {
+    if (GetACP() != 1252) GTEST_SKIP() << "the names are Western letters";
+    UpdaterInstallation plain("odd-paths");
+    // The same installation, moved to folders whose names hold all of these.
+    const std::string root = plain.Root() + "\\Ostrel 100% caf\xE9";
+    const std::string appDir = root + "\\inst %PATH% \xFC\\";
+    const std::string sourceDir = root + "\\new version \xC6\xF8\\";
+    MakeFolder(root);
+    ASSERT_TRUE(MoveFileA(plain.AppDir().c_str(), appDir.c_str()));
+    ASSERT_TRUE(MoveFileA(plain.SourceDir().c_str(), sourceDir.c_str()));
+
+    const std::string updater = appDir + "OstrelUpdater.exe";
+    const std::string commandLine = Quote(updater) + " " + Quote(sourceDir);
+    ChildProcess run(updater, commandLine);
+    ASSERT_EQ(run.WaitForExit(60000), 0u);
+    const std::string log = ReadTextFile(appDir + "OstrelUpdater.log");
+    EXPECT_EQ(log.rfind("TfmUpdater::FormCreate\r\n" + commandLine + "\r\n", 0), 0u) << log;
+    EXPECT_NE(log.find("Copying file: " + Quote(sourceDir + "Pandex.exe") + " to " + Quote(appDir + "Pandex.exe") +
+                       "\r\nCopying OK\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("FAILED"), std::string::npos) << log;
+    EXPECT_EQ(ReadTextFile(appDir + "Reports\\a.fr3"), plain.NewContentOf("Reports\\a.fr3"));
+    EXPECT_EQ(LogLines(WaitForFile(appDir + "started.log", 10000)).size(), 1u);
+}
+
+// Past 260 characters the system refuses most operations on a path: whatever it refuses, the
+// installed file keeps its content and the log names the path whole.
+TEST(Paths, TargetsLongerThan260CharactersLoseNothing) {
+    UpdaterInstallation install("long-paths");
+    const std::string name = std::string(250 - install.AppDir().size() - 8, 'x') + ".fr3";
+    const std::string longName = std::string(300 - install.AppDir().size() - 8, 'y') + ".fr3";
+    install.AddSource("Reports\\" + name, "new short");
+    install.AddInstalled("Reports\\" + name, "old short");
+    install.AddSource("Reports\\" + longName, "new long");  // may not be written: that is the point
+    ASSERT_EQ(install.Run(Arguments(install)), 0u);
+    EXPECT_EQ(install.Installed("Reports\\" + name), "new short");
+    const std::string longTarget = install.AppDir() + "Reports\\" + longName;
+    EXPECT_GT(longTarget.size(), 260u);
+    const std::string log = install.LogBytes();
+    EXPECT_NE(log.find("Renaming file: " + Quote(longTarget)), std::string::npos);
+    const std::string now = install.Installed("Reports\\" + longName);
+    EXPECT_TRUE(now.empty() || now == "new long") << now;
+    for (const NamedFile& file : NamedFiles) {
+        const std::string named = std::string(file.subfolder) + file.name;
+        EXPECT_EQ(install.Installed(named), install.NewContentOf(named));
+    }
+}
+
+TEST(Paths, ASourceOnAMissingDriveChangesNothing) {
+    UpdaterInstallation install("missing-drive");
+    DWORD drives = GetLogicalDrives();
+    char letter = 'Q';
+    while (letter > 'D' && (drives & (1u << (letter - 'A')))) --letter;
+    ASSERT_EQ(install.Run(std::string(" ") + letter + ":\\ostrel\\"), 0u);
+    for (const auto& [name, content] : install.Before()) EXPECT_EQ(install.Installed(name), content) << name;
+    EXPECT_TRUE(NoBackupLeft(install));
+    EXPECT_TRUE(LogHas(install, "Copying FAILED ("));
+    EXPECT_EQ(install.LogBytes().find("Copying OK"), std::string::npos);
+}
+
+}  // namespace
