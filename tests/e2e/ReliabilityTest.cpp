@@ -38,7 +38,6 @@ constexpr int KillPoints = 16;
 
 class KilledRun : public ::testing::TestWithParam<int> {};
 
-
 std::uint64_t FileSize(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;

@@ -57,7 +57,8 @@ bool Contains(const std::vector<std::string>& lines, const std::string& part) {
                        [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
-void CheckNothingLost(const Installation& install, const Outcome& outcome, const Sweep& sweep, const std::string& where) {
+void CheckNothingLost(const Installation& install, const Outcome& outcome, const Sweep& sweep,
+                      const std::string& where) {
     for (const auto& [name, old] : install.Before()) {
         const std::string now = install.Installed(name);
         const std::string backup = install.AppDir() + BackupOf(name);
@@ -194,8 +195,11 @@ TEST(InterruptedRun, RunAgainAfterAnyOperationNothingIsLost) {
             runs += 2;
             for (const auto& [name, old] : install.Before()) {
                 const std::string now = install.Installed(name);
-                if (sameSource) EXPECT_EQ(now, install.NewContentOf(name)) << "stopped at " << stopAt << ": " << name;
-                else EXPECT_TRUE(now == old || now == install.NewContentOf(name)) << "stopped at " << stopAt << ": " << name;
+                if (sameSource)
+                    EXPECT_EQ(now, install.NewContentOf(name)) << "stopped at " << stopAt << ": " << name;
+                else
+                    EXPECT_TRUE(now == old || now == install.NewContentOf(name))
+                        << "stopped at " << stopAt << ": " << name;
                 EXPECT_FALSE(PathExists(install.AppDir() + BackupOf(name))) << "stopped at " << stopAt << ": " << name;
             }
             if (HasFailure()) return;

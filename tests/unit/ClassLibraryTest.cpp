@@ -1,0 +1,76 @@
+#include "classlib/Application.h"
+#include "classlib/Exception.h"
+#include "classlib/Form.h"
+#include "classlib/Timer.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+// The class library's exception box and its message loop, seen from inside the process.
+namespace {
+
+std::string boxText;
+
+// Runs inside the exception box's own message loop: reads its text, then closes it.
+void CALLBACK CloseExceptionBox(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND box = FindWindowA("#32770", nullptr);
+    if (!box) return;
+    char text[256] = "";
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    boxText = text;
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    KillTimer(nullptr, timer);
+}
+
+TEST(ClassLibrary, AnExceptionInAHandlerIsShownAndSkipsOnlyTheRestOfIt) {
+    boxText.clear();
+    SetTimer(nullptr, 0, 50, &CloseExceptionBox);
+    bool before = false;
+    bool after = false;
+    Application->RaiseEvent([&] {
+        before = true;
+        throw Exception("Cannot open the folder");
+        after = true;
+    });
+    EXPECT_TRUE(before);
+    EXPECT_FALSE(after);
+    EXPECT_EQ(boxText, "Cannot open the folder");
+}
+
+TEST(ClassLibrary, AnExceptionOutsideTheLibrarysFamilyIsShownWithAnEmptyMessage) {
+    boxText = "not shown";
+    SetTimer(nullptr, 0, 50, &CloseExceptionBox);
+    Application->RaiseEvent([] { throw 42; });
+    EXPECT_EQ(boxText, "");
+}
+
+// A tick comes only when nothing else waits; a tick's handler that throws leaves the loop going.
+TEST(ClassLibrary, ATimerTicksOnlyWhenNoOtherMessageWaitsAndOutlivesAThrowingHandler) {
+    TTimer timer(TTimerSettings{1, true});
+    int ticks = 0;
+    timer.OnTimer = [&] {
+        ++ticks;
+        if (ticks == 1) {
+            SetTimer(nullptr, 0, 50, &CloseExceptionBox);
+            throw Exception("first tick");
+        }
+        if (ticks == 2) timer.SetEnabled(false);
+    };
+    Sleep(20);
+    PostThreadMessageA(GetCurrentThreadId(), WM_USER, 0, 0);
+    MSG message;
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, static_cast<UINT>(WM_USER)) << "the due tick came before a waiting message";
+    const DWORD start = GetTickCount();
+    while (ticks < 2 && GetTickCount() - start < 5000) {
+        Application->ProcessMessages();
+        Sleep(2);
+    }
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(boxText, "first tick");
+}
+
+}  // namespace
