@@ -6,8 +6,6 @@
 
 #include <cstdlib>
 
-#include <cstdlib>
-
 namespace {
 
 // The updater sits in a folder full of the family's DLLs; whatever it loads later comes from
