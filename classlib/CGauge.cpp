@@ -94,20 +94,3 @@ void TCGauge::Paint(HDC target) {
         BitBlt(dc, 0, 0, width, height, maskDC.get(), 0, 0, SRCINVERT);
     }
 }
-
-bool TCGauge::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
-    switch (message) {
-        case WM_ERASEBKGND:
-            result = 1;  // painted whole in WM_PAINT
-            return true;
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            const HDC dc = BeginPaint(Handle(), &paint);
-            Paint(dc);
-            EndPaint(Handle(), &paint);
-            return true;
-        }
-        case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(wParam)); return true;
-        default: return false;
-    }
-}

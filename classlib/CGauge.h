@@ -2,11 +2,11 @@
 
 #include "Layout.h"
 #include "Panel.h"
-#include "WinControl.h"
+#include "CustomControl.h"
 
 // A pie gauge: an ellipse whose sector fills clockwise from twelve o'clock, with the percentage
 // in the middle. It repaints only when what it shows changes.
-class TCGauge : public TWinControl {
+class TCGauge : public TCustomControl {
 public:
     TCGauge(TPanel& parent, const TGaugeSettings& settings);
 
@@ -21,10 +21,9 @@ public:
     void SetVisible(bool visible);
 
 protected:
-    bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void Paint(HDC target) override;
 
 private:
-    void Paint(HDC target);
     void Changed(int percentBefore);
 
     TColor color_;  // the parent's, in the corners outside the ellipse

@@ -26,20 +26,3 @@ void TPanel::Paint(HDC target) {
     DrawTextW(buffer.dc(), caption_.c_str(), static_cast<int>(caption_.size()), &client,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
-
-bool TPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
-    switch (message) {
-        case WM_ERASEBKGND:
-            result = 1;  // painted whole in WM_PAINT
-            return true;
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            const HDC dc = BeginPaint(Handle(), &paint);
-            Paint(dc);
-            EndPaint(Handle(), &paint);
-            return true;
-        }
-        case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(wParam)); return true;
-        default: return false;
-    }
-}

@@ -26,15 +26,20 @@ void ExpectUnchanged(const UpdaterInstallation& install) {
     for (const auto& [name, content] : install.Before()) EXPECT_EQ(install.Installed(name), content) << name;
 }
 
+// The log's four lines of the start, and nothing else done.
+void ExpectEndedWithoutARun(const UpdaterInstallation& install, const std::string& commandLine) {
+    EXPECT_EQ(install.LogBytes(),
+              Lines({"TfmUpdater::FormCreate", commandLine, "TfmUpdater::FormShow 1", "TfmUpdater::FormShow 2"}));
+    ExpectUnchanged(install);
+    EXPECT_TRUE(install.MainProgramStarts(0).empty());
+}
+
 TEST(Lifecycle, WithoutAnArgumentWritesFourLinesAndTouchesNothing) {
     UpdaterInstallation install("no-argument");
     const std::string commandLine = Quote(install.Updater());
     ChildProcess updater(install.Updater(), commandLine);
     ASSERT_EQ(updater.WaitForExit(20000), 0u);
-    EXPECT_EQ(install.LogBytes(),
-              Lines({"TfmUpdater::FormCreate", commandLine, "TfmUpdater::FormShow 1", "TfmUpdater::FormShow 2"}));
-    ExpectUnchanged(install);
-    EXPECT_TRUE(install.MainProgramStarts(0).empty());
+    ExpectEndedWithoutARun(install, commandLine);
 }
 
 // Further arguments are ignored, an empty quoted one in front is skipped, and the command line
@@ -75,10 +80,7 @@ TEST(Lifecycle, ACloseRequestBeforeTheFirstTickEndsWithoutARun) {
     ASSERT_NE(window, nullptr);
     PostMessageA(window, WM_CLOSE, 0, 0);
     ASSERT_EQ(updater.WaitForExit(20000), 0u);
-    EXPECT_EQ(install.LogBytes(),
-              Lines({"TfmUpdater::FormCreate", commandLine, "TfmUpdater::FormShow 1", "TfmUpdater::FormShow 2"}));
-    ExpectUnchanged(install);
-    EXPECT_TRUE(install.MainProgramStarts(0).empty());
+    ExpectEndedWithoutARun(install, commandLine);
 }
 
 TEST(Lifecycle, ACloseRequestDuringTheRunDoesNotInterruptIt) {
