@@ -1,6 +1,8 @@
 #include "classlib/Application.h"
 #include "classlib/Exception.h"
+#include "classlib/CGauge.h"
 #include "classlib/Form.h"
+#include "classlib/Panel.h"
 #include "classlib/Timer.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +73,47 @@ TEST(ClassLibrary, ATimerTicksOnlyWhenNoOtherMessageWaitsAndOutlivesAThrowingHan
     }
     EXPECT_EQ(ticks, 2);
     EXPECT_EQ(boxText, "first tick");
+}
+
+}  // namespace
+
+namespace {
+
+const TFormSettings TestForm = {"TTestForm", 136, 126, true, false, clBtnFace, {"MS Sans Serif", 11, false, 0, 0}};
+const TPanelSettings TestPanel = {true, false, 20, L"", 0xE1ECF2, {"MS Sans Serif", 11, true, 0, 0}};
+const TGaugeSettings TestGauge = {{20, 20, 96, 86},
+                                  TGaugeKind::Pie,
+                                  false,
+                                  0xD9C6AA,
+                                  clWhite,
+                                  true,
+                                  0,
+                                  100,
+                                  0,
+                                  {"MS Sans Serif", 11, true, 0, 0},
+                                  true};
+
+bool NeedsPaint(const TWinControl& control) { return GetUpdateRect(control.Handle(), nullptr, FALSE) != FALSE; }
+
+// However many steps a run makes, the gauge is drawn again only when its percentage changes.
+TEST(ClassLibrary, TheGaugeRepaintsOnlyWhenItsPercentageChanges) {
+    TForm form(TestForm);
+    TPanel panel(form, TestPanel);
+    TCGauge gauge(panel, TestGauge);
+    form.Show();
+    gauge.SetMaxValue(1000);
+    Application->ProcessMessages();
+    ASSERT_FALSE(NeedsPaint(gauge));
+    for (int step = 0; step < 9; ++step) gauge.AddProgress(1);
+    EXPECT_EQ(gauge.PercentDone(), 0);
+    EXPECT_FALSE(NeedsPaint(gauge));
+    gauge.AddProgress(1);
+    EXPECT_EQ(gauge.PercentDone(), 1);
+    EXPECT_TRUE(NeedsPaint(gauge));
+    Application->ProcessMessages();
+    EXPECT_FALSE(NeedsPaint(gauge)) << "painted at the pump";
+    gauge.SetProgress(5000);
+    EXPECT_EQ(gauge.Progress(), 1000) << "never past the maximum";
 }
 
 }  // namespace
