@@ -38,7 +38,7 @@ TEST(Lifecycle, WithoutAnArgumentWritesFourLinesAndTouchesNothing) {
     UpdaterInstallation install("no-argument");
     const std::string commandLine = Quote(install.Updater());
     ChildProcess updater(install.Updater(), commandLine);
-    ASSERT_EQ(updater.WaitForExit(20000), 0u);
+    ASSERT_EQ(updater.WaitForExit(RunLimitMs), 0u);
     ExpectEndedWithoutARun(install, commandLine);
 }
 
@@ -79,7 +79,7 @@ TEST(Lifecycle, ACloseRequestBeforeTheFirstTickEndsWithoutARun) {
     const HWND window = updater.WaitForWindow("TfmUpdater", 10000);
     ASSERT_NE(window, nullptr);
     PostMessageA(window, WM_CLOSE, 0, 0);
-    ASSERT_EQ(updater.WaitForExit(20000), 0u);
+    ASSERT_EQ(updater.WaitForExit(RunLimitMs), 0u);
     ExpectEndedWithoutARun(install, commandLine);
 }
 
@@ -92,9 +92,9 @@ TEST(Lifecycle, ACloseRequestDuringTheRunDoesNotInterruptIt) {
     ASSERT_NE(window, nullptr);
     // The run has begun once the gauge shows.
     const DWORD start = GetTickCount();
-    while (install.LogBytes().find("Copying OK") == std::string::npos && GetTickCount() - start < 20000) Sleep(10);
+    while (install.LogBytes().find("Copying OK") == std::string::npos && GetTickCount() - start < RunLimitMs) Sleep(10);
     PostMessageA(window, WM_CLOSE, 0, 0);
-    ASSERT_EQ(updater.WaitForExit(60000), 0u);
+    ASSERT_EQ(updater.WaitForExit(RunLimitMs), 0u);
     for (const auto& [name, content] : install.Before())
         EXPECT_EQ(install.Installed(name), install.NewContentOf(name)) << name;
     EXPECT_EQ(install.MainProgramStarts(10000).size(), 1u);
@@ -109,7 +109,7 @@ TEST(Lifecycle, AMinimisedStartRunsWithoutTheShowEvent) {
     const HWND window = updater.WaitForWindow("TfmUpdater", 10000);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(WaitUntilIconic(window));
-    ASSERT_EQ(updater.WaitForExit(30000), 0u);
+    ASSERT_EQ(updater.WaitForExit(RunLimitMs), 0u);
     EXPECT_EQ(install.LogBytes().substr(0, install.LogBytes().find("Renaming")),
               Header + commandLine + "\r\nSTART\r\n");
     for (const auto& [name, content] : install.Before())
@@ -137,7 +137,7 @@ TEST(Lifecycle, RestoredFromAMinimisedStartItRaisesTheShowEventThen) {
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(WaitUntilIconic(window));
     ShowWindow(window, SW_RESTORE);
-    ASSERT_EQ(updater.WaitForExit(30000), 0u);
+    ASSERT_EQ(updater.WaitForExit(RunLimitMs), 0u);
     EXPECT_EQ(install.LogBytes().substr(0, install.LogBytes().find("Renaming")),
               Header + commandLine + "\r\nTfmUpdater::FormShow 1\r\nTfmUpdater::FormShow 2\r\nSTART\r\n");
 }

@@ -23,7 +23,7 @@ TEST(DriveRoot, AnUpdaterInADriveRootWorksThroughTheDoubledSeparator) {
     const std::string updater = root + "OstrelUpdater.exe";
     const std::string commandLine = Quote(updater) + " " + Quote(source.SourceDir());
     ChildProcess run(updater, commandLine);
-    ASSERT_EQ(run.WaitForExit(60000), 0u);
+    ASSERT_EQ(run.WaitForExit(RunLimitMs), 0u);
 
     const std::string log = ReadTextFile(root + "OstrelUpdater.log");
     const std::string appDir = std::string(drive) + "\\\\";
@@ -58,7 +58,7 @@ TEST(DoubleByte, PathsWhoseCharactersEndInABackslashByteAreTakenWhole) {
     CopyFileA(BuiltProgram("OstrelUpdater.exe").c_str(), updater.c_str(), FALSE);
 
     ChildProcess run(updater, Quote(updater) + " " + Quote(sourceDir));
-    ASSERT_EQ(run.WaitForExit(60000), 0u);
+    ASSERT_EQ(run.WaitForExit(RunLimitMs), 0u);
     const std::string log = ReadTextFile(appDir + "OstrelUpdater.log");
     EXPECT_NE(log.find("Copying file: " + Quote(sourceDir + "\\Reports\\a.fr3") + " to " +
                        Quote(appDir + "Reports\\a.fr3") + "\r\nCopying OK\r\n"),

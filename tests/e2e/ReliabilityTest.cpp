@@ -59,7 +59,7 @@ TEST_P(KilledRun, StartedAgainTheUpdateCompletesAndNothingIsLost) {
         ChildProcess updater(install.Updater(), Quote(install.Updater()) + Arguments(install));
         const DWORD start = GetTickCount();
         while (FileSize(install.AppDir() + "OstrelUpdater.log") < killAt && updater.WaitForExit(2) == STILL_ACTIVE &&
-               GetTickCount() - start < 120000) {
+               GetTickCount() - start < RunLimitMs) {
         }
         Sleep(3 * (point % 4));
         updater.Kill();
@@ -183,7 +183,7 @@ TEST(Paths, SpacesPercentSignsAndWesternLettersReachTheLogByteForByte) {
     const std::string updater = appDir + "OstrelUpdater.exe";
     const std::string commandLine = Quote(updater) + " " + Quote(sourceDir);
     ChildProcess run(updater, commandLine);
-    ASSERT_EQ(run.WaitForExit(60000), 0u);
+    ASSERT_EQ(run.WaitForExit(RunLimitMs), 0u);
     const std::string log = ReadTextFile(appDir + "OstrelUpdater.log");
     EXPECT_EQ(log.rfind("TfmUpdater::FormCreate\r\n" + commandLine + "\r\n", 0), 0u) << log;
     EXPECT_NE(log.find("Copying file: " + Quote(sourceDir + "Pandex.exe") + " to " + Quote(appDir + "Pandex.exe") +

@@ -124,8 +124,8 @@ TEST(Window, TheGaugeFillsClockwiseAndEndsFull) {
     EXPECT_EQ(std::string(title).rfind(updater.install.SourceDir() + "Reports\\t", 0), 0u) << title;
 
     // Full at the end: the left half too is the sector's colour.
-    EXPECT_TRUE(PixelBecomes(screen, gaugeLeft + 20, gaugeTop + 43, GaugeForeColor, 60000));
-    EXPECT_EQ(updater.process.WaitForExit(60000), 0u);
+    EXPECT_TRUE(PixelBecomes(screen, gaugeLeft + 20, gaugeTop + 43, GaugeForeColor, RunLimitMs));
+    EXPECT_EQ(updater.process.WaitForExit(RunLimitMs), 0u);
 }
 
 // Run by CTest alone, with the screen set to 144 dots per inch.

@@ -22,5 +22,5 @@ public:
     std::string NewContentOf(const std::string& name) const;
 
     // Starts the updater with "<updater>" followed by arguments, and waits for its end.
-    DWORD Run(const std::string& arguments, const StartOptions& options = {}, DWORD timeoutMs = 60000);
+    DWORD Run(const std::string& arguments, const StartOptions& options = {}, DWORD timeoutMs = RunLimitMs);
 };

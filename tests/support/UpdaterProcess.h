@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+// How long a test lets an updater run before it gives up: a safety net for a hung program, far
+// beyond what a run takes even on a small, busy machine.
+constexpr DWORD RunLimitMs = 300000;
+
 struct StartOptions {
     int showState = -1;                         // STARTUPINFO's wShowWindow; -1 gives none
     std::string currentDir;                     // empty: the test's own
