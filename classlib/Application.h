@@ -20,7 +20,7 @@ public:
         auto form = std::make_unique<Form>();
         reference = form.get();
         mainForm_ = std::move(form);
-        SetWindowTextA(mainForm_->Handle(), title_.c_str());
+        SetWindowTextA(mainForm_->HandleNeeded(), title_.c_str());
         mainForm_->DoCreate();
     }
     TForm* MainForm() const { return mainForm_.get(); }

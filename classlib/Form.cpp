@@ -3,7 +3,11 @@
 #include "Application.h"
 #include "Graphics.h"
 
-TForm::TForm(const TFormSettings& settings) : color_(settings.color) {
+TForm::TForm(const TFormSettings& settings) : settings_(settings) {}
+
+HWND TForm::HandleNeeded() {
+    if (Handle()) return Handle();
+    const TFormSettings& settings = settings_;
     const int width = ScaleToScreen(settings.clientWidth);
     const int height = ScaleToScreen(settings.clientHeight);
     int x = CW_USEDEFAULT;
@@ -15,6 +19,7 @@ TForm::TForm(const TFormSettings& settings) : color_(settings.color) {
     // Borderless: no caption, frame or system menu, so the window is exactly its client area.
     const DWORD style = (settings.borderless ? WS_POPUP : WS_OVERLAPPEDWINDOW) | WS_CLIPCHILDREN;
     CreateHandle(settings.className, style, WS_EX_APPWINDOW, x, y, width, height, nullptr);
+    return Handle();
 }
 
 void TForm::DoCreate() { Application->RaiseEvent(OnCreate); }
@@ -26,11 +31,12 @@ void TForm::RaiseShow() {
 }
 
 void TForm::Show() {
+    HandleNeeded();
     RaiseShow();
     ShowWindow(Handle(), SW_SHOWNORMAL);
 }
 
-void TForm::ShowMinimized() { ShowWindow(Handle(), SW_SHOWMINNOACTIVE); }
+void TForm::ShowMinimized() { ShowWindow(HandleNeeded(), SW_SHOWMINNOACTIVE); }
 
 void TForm::Close() {
     if (Application->MainForm() == this)
@@ -52,7 +58,7 @@ bool TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) 
         case WM_ERASEBKGND: {
             RECT client;
             GetClientRect(Handle(), &client);
-            GdiObject<HBRUSH> brush(CreateSolidBrush(ColorToRGB(color_)));
+            GdiObject<HBRUSH> brush(CreateSolidBrush(ColorToRGB(settings_.color)));
             FillRect(reinterpret_cast<HDC>(wParam), &client, brush.get());
             result = 1;
             return true;

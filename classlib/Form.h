@@ -9,7 +9,10 @@
 // to end; the window itself lives until the application lets it go.
 class TForm : public TWinControl {
 public:
+    // The window itself is made when first needed, so that the components come first; the
+    // settings are the layout's static data and outlive the form.
     explicit TForm(const TFormSettings& settings);
+    HWND HandleNeeded() override;
 
     std::function<void()> OnCreate;
     std::function<void()> OnShow;
@@ -25,6 +28,6 @@ protected:
 private:
     void RaiseShow();
 
-    TColor color_;
+    const TFormSettings& settings_;
     bool showRaised_ = false;
 };

@@ -3,14 +3,15 @@
 #include "Graphics.h"
 #include "PaintBuffer.h"
 
-TPanel::TPanel(const TWinControl& parent, const TPanelSettings& settings)
+TPanel::TPanel(TWinControl& parent, const TPanelSettings& settings)
     : caption_(settings.caption),
       color_(settings.color),
       fontColor_(settings.font.color),
       borderWidth_(ScaleToScreen(settings.borderWidth)),
       font_(CreateLayoutFont(settings.font)) {
+    const HWND parentWindow = parent.HandleNeeded();
     CreateHandle("TPanel", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, parent.ClientWidth(),
-                 parent.ClientHeight(), parent.Handle());
+                 parent.ClientHeight(), parentWindow);
 }
 
 void TPanel::Paint(HDC target) {

@@ -8,7 +8,7 @@
 // A flat panel that fills its parent and shows a centred Unicode caption in its own font.
 class TPanel : public TCustomControl {
 public:
-    TPanel(const TWinControl& parent, const TPanelSettings& settings);
+    TPanel(TWinControl& parent, const TPanelSettings& settings);
     TColor Color() const { return color_; }
     int BorderWidth() const { return borderWidth_; }  // in screen pixels
 

@@ -2,26 +2,31 @@
 
 #include "Application.h"
 
+#include <map>
+
 namespace {
-constexpr UINT_PTR TimerId = 1;
+// The running timers by their ids: a thread timer's callback gets the id only.
+std::map<UINT_PTR, TTimer*>& RunningTimers() {
+    static std::map<UINT_PTR, TTimer*> timers;
+    return timers;
+}
 }  // namespace
 
-TTimer::TTimer(const TTimerSettings& settings) : interval_(settings.interval) {
-    CreateHandle("TTimerWindow", 0, 0, 0, 0, 0, 0, HWND_MESSAGE);
-    SetEnabled(settings.enabled);
-}
+TTimer::TTimer(const TTimerSettings& settings) : interval_(settings.interval) { SetEnabled(settings.enabled); }
 
 void TTimer::SetEnabled(bool enabled) {
-    if (enabled == enabled_) return;
-    enabled_ = enabled;
-    if (enabled)
-        SetTimer(Handle(), TimerId, interval_, nullptr);
-    else
-        KillTimer(Handle(), TimerId);
+    if (enabled == Enabled()) return;
+    if (enabled) {
+        id_ = SetTimer(nullptr, 0, interval_, &TTimer::Tick);
+        if (id_) RunningTimers()[id_] = this;
+    } else {
+        KillTimer(nullptr, id_);
+        RunningTimers().erase(id_);
+        id_ = 0;
+    }
 }
 
-bool TTimer::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT&) {
-    if (message != WM_TIMER || wParam != TimerId) return false;
-    if (enabled_) Application->RaiseEvent(OnTimer);
-    return true;
+void CALLBACK TTimer::Tick(HWND, UINT, UINT_PTR id, DWORD) {
+    const auto timer = RunningTimers().find(id);
+    if (timer != RunningTimers().end()) Application->RaiseEvent(timer->second->OnTimer);
 }

@@ -1,25 +1,29 @@
 #pragma once
 
 #include "Layout.h"
-#include "WinControl.h"
+
+#include <windows.h>
 
 #include <functional>
 
-// A timer on a message-only window of its own, like the class library's: it runs from its
-// creation when enabled, and its tick comes only when no other message waits.
-class TTimer : public TWinControl {
+// A timer of the thread, running from its creation when enabled; its tick is a WM_TIMER, which
+// comes only when no other message waits. It needs no window, so it can start before the
+// window system is touched.
+class TTimer {
 public:
     explicit TTimer(const TTimerSettings& settings);
+    ~TTimer() { SetEnabled(false); }
+    TTimer(const TTimer&) = delete;
+    TTimer& operator=(const TTimer&) = delete;
 
     std::function<void()> OnTimer;
 
-    bool Enabled() const { return enabled_; }
+    bool Enabled() const { return id_ != 0; }
     void SetEnabled(bool enabled);
 
-protected:
-    bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
-
 private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD);
+
     unsigned interval_;
-    bool enabled_ = false;
+    UINT_PTR id_ = 0;
 };

@@ -14,6 +14,8 @@ public:
     virtual ~TWinControl();
 
     HWND Handle() const { return window_; }
+    // The handle, the window made first where that waits until something needs it.
+    virtual HWND HandleNeeded() { return window_; }
     int ClientWidth() const;
     int ClientHeight() const;
 
