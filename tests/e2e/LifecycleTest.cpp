@@ -100,21 +100,27 @@ TEST(Lifecycle, ACloseRequestDuringTheRunDoesNotInterruptIt) {
     EXPECT_EQ(install.MainProgramStarts(10000).size(), 1u);
 }
 
-TEST(Lifecycle, AMinimisedStartRunsWithoutTheShowEvent) {
-    UpdaterInstallation install("minimised");
-    const std::string commandLine = Quote(install.Updater()) + " " + Quote(install.SourceDir());
-    StartOptions options;
-    options.showState = SW_SHOWMINNOACTIVE;
-    ChildProcess updater(install.Updater(), commandLine, options);
-    const HWND window = updater.WaitForWindow("TfmUpdater", 10000);
-    ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(WaitUntilIconic(window));
-    ASSERT_EQ(updater.WaitForExit(RunLimitMs), 0u);
-    EXPECT_EQ(install.LogBytes().substr(0, install.LogBytes().find("Renaming")),
-              Header + commandLine + "\r\nSTART\r\n");
-    for (const auto& [name, content] : install.Before())
-        EXPECT_EQ(install.Installed(name), install.NewContentOf(name)) << name;
-    EXPECT_EQ(install.MainProgramStarts(10000).size(), 1u);
+// Started minimised the window is not shown, and the show event waits until the user restores
+// it; the run takes place either way.
+TEST(Lifecycle, AMinimisedStartRunsAndRaisesTheShowEventOnlyWhenRestored) {
+    for (const bool restored : {false, true}) {
+        UpdaterInstallation install("minimised");
+        const std::string commandLine = Quote(install.Updater()) + " " + Quote(install.SourceDir());
+        StartOptions options;
+        options.showState = SW_SHOWMINNOACTIVE;
+        ChildProcess updater(install.Updater(), commandLine, options);
+        const HWND window = updater.WaitForWindow("TfmUpdater", 10000);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(WaitUntilIconic(window));
+        if (restored) ShowWindow(window, SW_RESTORE);
+        ASSERT_EQ(updater.WaitForExit(RunLimitMs), 0u);
+        const std::string shown = restored ? "TfmUpdater::FormShow 1\r\nTfmUpdater::FormShow 2\r\n" : "";
+        EXPECT_EQ(install.LogBytes().substr(0, install.LogBytes().find("Renaming")),
+                  Header + commandLine + "\r\n" + shown + "START\r\n");
+        for (const auto& [name, content] : install.Before())
+            EXPECT_EQ(install.Installed(name), install.NewContentOf(name)) << name;
+        EXPECT_EQ(install.MainProgramStarts(10000).size(), 1u);
+    }
 }
 
 TEST(Lifecycle, AMinimisedStartWithoutASourceEndsAtTheFirstTick) {
@@ -125,21 +131,6 @@ TEST(Lifecycle, AMinimisedStartWithoutASourceEndsAtTheFirstTick) {
     ASSERT_EQ(install.Run("", options), 0u);
     EXPECT_EQ(install.LogBytes(), Lines({"TfmUpdater::FormCreate", commandLine}));
     ExpectUnchanged(install);
-}
-
-TEST(Lifecycle, RestoredFromAMinimisedStartItRaisesTheShowEventThen) {
-    UpdaterInstallation install("restored");
-    const std::string commandLine = Quote(install.Updater()) + " " + Quote(install.SourceDir());
-    StartOptions options;
-    options.showState = SW_SHOWMINNOACTIVE;
-    ChildProcess updater(install.Updater(), commandLine, options);
-    const HWND window = updater.WaitForWindow("TfmUpdater", 10000);
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(WaitUntilIconic(window));
-    ShowWindow(window, SW_RESTORE);
-    ASSERT_EQ(updater.WaitForExit(RunLimitMs), 0u);
-    EXPECT_EQ(install.LogBytes().substr(0, install.LogBytes().find("Renaming")),
-              Header + commandLine + "\r\nTfmUpdater::FormShow 1\r\nTfmUpdater::FormShow 2\r\nSTART\r\n");
 }
 
 }  // namespace
