@@ -29,18 +29,39 @@ std::string OwnExecutablePath() {
     }
 }
 
-// The run's progress operations, served by the gauge, the title and the message loop.
+// The run's progress operations, served by the gauge, the title and the message loop. A run
+// pumps several times for each file, and under some systems every look at an empty message queue
+// and every new title costs a call to the window system: both are passed on at most once every
+// few milliseconds, which keeps the window as lively as the eye can tell. Flush passes on what is
+// left at the end.
 class WindowProgress : public IProgress {
 public:
     explicit WindowProgress(TCGauge& gauge) : gauge_(gauge) {}
     void SetGaugeMaximum(int maximum) override { gauge_.SetMaxValue(maximum); }
     void ShowGauge() override { gauge_.SetVisible(true); }
     void StepGauge() override { gauge_.AddProgress(1); }
-    void SetTitle(const std::string& title) override { Application->SetTitle(title); }
-    void Pump() override { Application->ProcessMessages(); }
+    void SetTitle(const std::string& title) override {
+        title_ = title;
+        titlePending_ = true;
+    }
+    void Pump() override {
+        const DWORD now = GetTickCount();
+        if (now - lastPump_ < PumpIntervalMs) return;
+        lastPump_ = now;
+        Flush();
+    }
+    void Flush() {
+        if (titlePending_) Application->SetTitle(title_);
+        titlePending_ = false;
+        Application->ProcessMessages();
+    }
 
 private:
+    static constexpr DWORD PumpIntervalMs = 10;
     TCGauge& gauge_;
+    std::string title_;
+    bool titlePending_ = false;
+    DWORD lastPump_ = GetTickCount() - PumpIntervalMs;
 };
 
 }  // namespace
@@ -97,4 +118,5 @@ void TfmUpdater::RunUpdate() {
     WindowProgress progress(CGauge1);
     UpdateRun run(SourceDir, AppDir, AnsiCodePage(), files, progress, LogFile);
     run.RunUpdate();
+    progress.Flush();
 }
