@@ -1,0 +1,137 @@
+"""The table of bench/run, from its raw figures.
+
+usage: report.py <results.tsv> <updater.exe> <bench folder> <cores> <"wine start /min" show state> <imports>
+                 [<compared updater.exe>]
+
+Times are medians over the rounds. Ratios are medians of the ratios within each round, whose runs
+follow one another closely, so a change of the machine's load between rounds cancels out.
+"""
+import csv
+import os
+import statistics
+import sys
+
+results, updater, bench, cores, start_min_state, imports = sys.argv[1:7]
+compared = sys.argv[7] if len(sys.argv) > 7 else None
+rows = list(csv.DictReader(open(results), delimiter="\t"))
+
+
+def seconds(case, program):
+    """Round -> seconds of one program in one case."""
+    return {r["round"]: float(r["seconds"]) for r in rows if r["case"] == case and r["program"] == program}
+
+
+def median(case, program):
+    found = seconds(case, program)
+    return statistics.median(found.values()) if found else None
+
+
+def paired(case, first, second):
+    a, b = seconds(case, first), seconds(case, second)
+    ratios = [a[r] / b[r] for r in a if r in b and b[r] > 0]
+    return statistics.median(ratios) if ratios else None
+
+
+def peak(case, program, key):
+    found = [int(r[key]) for r in rows if r["case"] == case and r["program"] == program]
+    return max(found) / 1048576 if found else None
+
+
+def size_of(case):
+    # The source holds the case's templates and named files and nothing else.
+    files = total = 0
+    for top, _, names in os.walk(os.path.join(bench, case, "src")):
+        for name in names:
+            files += 1
+            total += os.path.getsize(os.path.join(top, name))
+    return files, total
+
+
+def text(value, form):
+    return form % value if value is not None else "-"
+
+
+rounds = len({r["round"] for r in rows if r["case"] in ("a", "b", "c")})
+print("Rounds per case: %d; cores (nproc): %s" % (rounds, cores))
+startup = median("startup", "process-start")
+print("A process start here (CreateProcessA to the stand-in's first instruction), median: %s s"
+      % text(startup, "%.3f"))
+print("\"wine start /min\" gives start-up show state %s; the updater minimises on 7 only, which bench_launch passes"
+      % (start_min_state or "?"))
+print()
+
+head = ("case", "files", "bytes", "updater s", "same-ops s", "plain-copy s", "upd/same", "upd/plain", "ms/file",
+        "upd peak WS/PF MiB", "same WS MiB", "plain WS MiB")
+table = []
+ratios = {}
+lines = [("a", "a", "updater"), ("b", "b", "updater"), ("c", "c", "updater"),
+         ("a", "d (a minimised)", "updater-minimised")]
+lines += [(case, case + " compared", "compare") for case in "abc"]
+for case, label, program in lines:
+    u = median(case, program)
+    if u is None:
+        continue
+    files, total = size_of(case)
+    same, plain = paired(case, program, "sameops"), paired(case, program, "plaincopy")
+    ratios[label if program == "compare" else label[0]] = (same, plain)
+    table.append((label, str(files), "{:,}".format(total), "%.3f" % u, text(median(case, "sameops"), "%.3f"),
+                  text(median(case, "plaincopy"), "%.3f"), text(same, "%.3f"), text(plain, "%.3f"),
+                  "%.3f" % (1000 * u / files),
+                  "%.1f / %.1f" % (peak(case, program, "peak_ws"), peak(case, program, "peak_pf")),
+                  text(peak(case, "sameops", "peak_ws"), "%.1f"), text(peak(case, "plaincopy", "peak_ws"), "%.1f")))
+widths = [max(len(row[i]) for row in table + [head]) for i in range(len(head))]
+for row in [head] + table:
+    print("  ".join(cell.rjust(width) for cell, width in zip(row, widths)))
+print("(updater s: from CreateProcessA to the main program's start, less the 1500 ms delay; ratios: medians of the"
+      " rounds' ratios)")
+print()
+
+print("Rounds (updater / same-ops / plain-copy, seconds):")
+for case, program in (("a", "updater"), ("a", "compare"), ("a", "updater-minimised"), ("b", "updater"),
+                      ("b", "compare"), ("c", "updater"), ("c", "compare")):
+    u, s, p = seconds(case, program), seconds(case, "sameops"), seconds(case, "plaincopy")
+    if u:
+        print("  %-20s %s" % (case + " " + program, "   ".join(
+            "%.3f / %s / %s" % (u[r], text(s.get(r), "%.3f"), text(p.get(r), "%.3f")) for r in sorted(u, key=int))))
+print()
+
+size = os.path.getsize(updater)
+print("Executable: %s, %s bytes (%.1f KiB); imports: %s"
+      % (os.path.basename(updater), "{:,}".format(size), size / 1024, imports.strip()))
+print()
+
+
+def target(name, value, limit, shown):
+    if value is None:
+        print("  %-48s %-12s not measured" % (name, "-"))
+    else:
+        print("  %-48s %-12s %s" % (name, shown, "met" if value <= limit else "NOT met"))
+
+
+def targets(path, suffix):
+    print("Targets%s:" % (" of " + os.path.basename(path) if suffix else ""))
+    for case in ("a", "c"):
+        same = ratios.get(case + suffix, (None, None))[0]
+        target("updater/same-ops <= 1.10 in (%s)" % case, same, 1.10, text(same, "%.3f"))
+    plain = ratios.get("b" + suffix, (None, None))[1]
+    target("updater/plain <= 1.05 in (b)", plain, 1.05, text(plain, "%.3f"))
+    growth = None
+    if ratios.get("a" + suffix, (None,))[0] and ratios.get("c" + suffix, (None,))[0]:
+        growth = ratios["c" + suffix][0] / ratios["a" + suffix][0]
+    target("ratio in (c) within 1.05x the ratio in (a)", growth, 1.05, text(growth, "%.3fx"))
+    if not suffix:
+        painting = paired("a", "updater", "updater-minimised")
+        target("painting adds <= 5% (a shown vs minimised)", None if painting is None else painting - 1, 0.05,
+               text(None if painting is None else 100 * (painting - 1), "%+.1f%%"))
+    size = os.path.getsize(path)
+    target("executable <= 300 KiB", size / 1024, 300, "%.1f KiB" % (size / 1024))
+
+
+targets(updater, "")
+if compared:
+    print()
+    size = os.path.getsize(compared)
+    print("Compared: %s, %s bytes (%.1f KiB); its time / the updater's, median of the rounds: %s"
+          % (os.path.basename(compared), "{:,}".format(size), size / 1024,
+             ", ".join("(%s) %s" % (case, text(paired(case, "compare", "updater"), "%.3f")) for case in "abc")))
+    targets(compared, " compared")
