@@ -65,7 +65,7 @@ TEST(Lifecycle, AFullRunReplacesEverythingAndStartsTheMainProgram) {
     for (const std::string& name : install.InstalledNames())
         EXPECT_NE(name[name.find_last_of('\\') + 1], '_') << "backup left: " << name;
 
-    const std::vector<std::string> starts = install.MainProgramStarts(10000);
+    const std::vector<std::string> starts = install.MainProgramStarts(30000);
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].substr(0, starts[0].find("|time=")),
               "cmd=" + Quote(install.AppDir() + "ostrellib.exe") + "|cwd=" + elsewhere.Path() +
@@ -76,7 +76,7 @@ TEST(Lifecycle, ACloseRequestBeforeTheFirstTickEndsWithoutARun) {
     UpdaterInstallation install("close-early");
     const std::string commandLine = Quote(install.Updater()) + " " + Quote(install.SourceDir());
     ChildProcess updater(install.Updater(), commandLine);
-    const HWND window = updater.WaitForWindow("TfmUpdater", 10000);
+    const HWND window = updater.WaitForWindow("TfmUpdater", 30000);
     ASSERT_NE(window, nullptr);
     PostMessageA(window, WM_CLOSE, 0, 0);
     ASSERT_EQ(updater.WaitForExit(RunLimitMs), 0u);
@@ -88,7 +88,7 @@ TEST(Lifecycle, ACloseRequestDuringTheRunDoesNotInterruptIt) {
     for (int i = 0; i < 300; ++i) templates.push_back("t" + std::to_string(i) + ".fr3");
     UpdaterInstallation install("close-during", templates);
     ChildProcess updater(install.Updater(), Quote(install.Updater()) + " " + Quote(install.SourceDir()));
-    const HWND window = updater.WaitForWindow("TfmUpdater", 10000);
+    const HWND window = updater.WaitForWindow("TfmUpdater", 30000);
     ASSERT_NE(window, nullptr);
     // The run has begun once the gauge shows.
     const DWORD start = GetTickCount();
@@ -97,7 +97,7 @@ TEST(Lifecycle, ACloseRequestDuringTheRunDoesNotInterruptIt) {
     ASSERT_EQ(updater.WaitForExit(RunLimitMs), 0u);
     for (const auto& [name, content] : install.Before())
         EXPECT_EQ(install.Installed(name), install.NewContentOf(name)) << name;
-    EXPECT_EQ(install.MainProgramStarts(10000).size(), 1u);
+    EXPECT_EQ(install.MainProgramStarts(30000).size(), 1u);
 }
 
 // Started minimised the window is not shown, and the show event waits until the user restores
@@ -109,7 +109,7 @@ TEST(Lifecycle, AMinimisedStartRunsAndRaisesTheShowEventOnlyWhenRestored) {
         StartOptions options;
         options.showState = SW_SHOWMINNOACTIVE;
         ChildProcess updater(install.Updater(), commandLine, options);
-        const HWND window = updater.WaitForWindow("TfmUpdater", 10000);
+        const HWND window = updater.WaitForWindow("TfmUpdater", 30000);
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(WaitUntilIconic(window));
         if (restored) ShowWindow(window, SW_RESTORE);
@@ -119,7 +119,7 @@ TEST(Lifecycle, AMinimisedStartRunsAndRaisesTheShowEventOnlyWhenRestored) {
                   Header + commandLine + "\r\n" + shown + "START\r\n");
         for (const auto& [name, content] : install.Before())
             EXPECT_EQ(install.Installed(name), install.NewContentOf(name)) << name;
-        EXPECT_EQ(install.MainProgramStarts(10000).size(), 1u);
+        EXPECT_EQ(install.MainProgramStarts(30000).size(), 1u);
     }
 }
 

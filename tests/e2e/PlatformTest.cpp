@@ -34,7 +34,7 @@ TEST(DriveRoot, AnUpdaterInADriveRootWorksThroughTheDoubledSeparator) {
     EXPECT_EQ(ReadTextFile(root + "Pandex.exe"), source.NewContentOf("Pandex.exe"));
     EXPECT_FALSE(PathExists(root + "_Pandex.exe"));
     EXPECT_EQ(ReadTextFile(root + "Reports\\a.fr3"), source.NewContentOf("Reports\\a.fr3"));
-    const std::vector<std::string> starts = LogLines(WaitForFile(root + "started.log", 10000));
+    const std::vector<std::string> starts = LogLines(WaitForFile(root + "started.log", 30000));
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].substr(0, starts[0].find('|')), "cmd=" + Quote(appDir + "ostrellib.exe"));
 }

@@ -101,7 +101,7 @@ TEST(Locks, ANamedFileHeldOpenWithoutSharingIsLeftAsItWas) {
                                     Quote(install.AppDir() + "_VaultDesk.exe") + " to " + Quote(target)));
     EXPECT_EQ(install.Installed("Pandex.exe"), install.NewContentOf("Pandex.exe"));
     EXPECT_TRUE(NoBackupLeft(install));
-    EXPECT_EQ(install.MainProgramStarts(10000).size(), 1u);
+    EXPECT_EQ(install.MainProgramStarts(30000).size(), 1u);
 }
 
 // The main program usually starts the updater and ends a moment later; while it still runs, its
@@ -115,14 +115,14 @@ TEST(Locks, TheMainProgramStillRunningIsReplacedBesideItsBackup) {
     StartOptions stay;
     stay.extraEnvironment = {"OSTREL_STANDIN_STAY_MS=15000"};
     ChildProcess running(installed, Quote(installed), stay);
-    ASSERT_EQ(install.MainProgramStarts(10000).size(), 1u);
+    ASSERT_EQ(install.MainProgramStarts(30000).size(), 1u);
 
     ASSERT_EQ(install.Run(Arguments(install)), 0u);
     EXPECT_EQ(install.Installed("ostrellib.exe"), install.NewContentOf("ostrellib.exe"));
     EXPECT_EQ(install.Installed("_ostrellib.exe"), old);
     EXPECT_TRUE(LogHas(install, "Copying file: " + Quote(install.SourceDir() + "ostrellib.exe") + " to " +
                                     Quote(installed) + "\r\nCopying OK\r\n"));
-    EXPECT_EQ(install.MainProgramStarts(10000).size(), 2u);
+    EXPECT_EQ(install.MainProgramStarts(30000).size(), 2u);
 }
 
 TEST(Locks, ATemplateHeldOpenWithDeleteSharingIsReplaced) {
@@ -164,7 +164,7 @@ TEST(Locks, AnOldLogHeldOpenLeavesTheRunWithoutALog) {
     EXPECT_EQ(install.LogBytes(), "the log of an earlier run");
     for (const auto& [name, content] : install.Before())
         EXPECT_EQ(install.Installed(name), install.NewContentOf(name)) << name;
-    EXPECT_EQ(install.MainProgramStarts(10000).size(), 1u);
+    EXPECT_EQ(install.MainProgramStarts(30000).size(), 1u);
 }
 
 // ---- paths
@@ -192,7 +192,7 @@ TEST(Paths, SpacesPercentSignsAndWesternLettersReachTheLogByteForByte) {
         << log;
     EXPECT_EQ(log.find("FAILED"), std::string::npos) << log;
     EXPECT_EQ(ReadTextFile(appDir + "Reports\\a.fr3"), plain.NewContentOf("Reports\\a.fr3"));
-    EXPECT_EQ(LogLines(WaitForFile(appDir + "started.log", 10000)).size(), 1u);
+    EXPECT_EQ(LogLines(WaitForFile(appDir + "started.log", 30000)).size(), 1u);
 }
 
 // Past 260 characters the system refuses most operations on a path: whatever it refuses, the

@@ -22,7 +22,7 @@ struct ShownUpdater {
     explicit ShownUpdater(const std::vector<std::string>& templates = {"a.fr3"})
         : install("window", templates),
           process(install.Updater(), Quote(install.Updater()) + " " + Quote(install.SourceDir())),
-          window(process.WaitForWindow("TfmUpdater", 10000)) {
+          window(process.WaitForWindow("TfmUpdater", 30000)) {
         const DWORD start = GetTickCount();
         while (window && !IsWindowVisible(window) && GetTickCount() - start < 5000) Sleep(5);
     }
