@@ -62,8 +62,7 @@ TEST(Lifecycle, AFullRunReplacesEverythingAndStartsTheMainProgram) {
 
     for (const auto& [name, content] : install.Before())
         EXPECT_EQ(install.Installed(name), install.NewContentOf(name)) << name;
-    for (const std::string& name : install.InstalledNames())
-        EXPECT_NE(name[name.find_last_of('\\') + 1], '_') << "backup left: " << name;
+    EXPECT_TRUE(install.NoBackupLeft());
 
     const std::vector<std::string> starts = install.MainProgramStarts(30000);
     ASSERT_EQ(starts.size(), 1u);

@@ -21,12 +21,6 @@ std::vector<std::string> ManyTemplates(int count) {
 
 std::string Arguments(const UpdaterInstallation& install) { return " " + Quote(install.SourceDir()); }
 
-bool NoBackupLeft(const UpdaterInstallation& install) {
-    const std::vector<std::string> names = install.InstalledNames();
-    return std::none_of(names.begin(), names.end(),
-                        [](const std::string& name) { return name[name.find_last_of('\\') + 1] == '_'; });
-}
-
 bool LogHas(const UpdaterInstallation& install, const std::string& text) {
     return install.LogBytes().find(text) != std::string::npos;
 }
@@ -81,7 +75,7 @@ TEST_P(KilledRun, StartedAgainTheUpdateCompletesAndNothingIsLost) {
             EXPECT_EQ(now, newContent[name]) << where << ": " << name;
         }
     }
-    EXPECT_TRUE(NoBackupLeft(install)) << where;
+    EXPECT_TRUE(install.NoBackupLeft()) << where;
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, KilledRun, ::testing::Range(0, KillPoints));
@@ -100,7 +94,7 @@ TEST(Locks, ANamedFileHeldOpenWithoutSharingIsLeftAsItWas) {
     EXPECT_TRUE(LogHas(install, "Copying FAILED (" + SystemErrorText(ERROR_SHARING_VIOLATION) + ")\r\nRenaming file: " +
                                     Quote(install.AppDir() + "_VaultDesk.exe") + " to " + Quote(target)));
     EXPECT_EQ(install.Installed("Pandex.exe"), install.NewContentOf("Pandex.exe"));
-    EXPECT_TRUE(NoBackupLeft(install));
+    EXPECT_TRUE(install.NoBackupLeft());
     EXPECT_EQ(install.MainProgramStarts(30000).size(), 1u);
 }
 
@@ -135,7 +129,7 @@ TEST(Locks, ATemplateHeldOpenWithDeleteSharingIsReplaced) {
     held.reset();
     EXPECT_EQ(install.Installed("Reports\\a.fr3"), install.NewContentOf("Reports\\a.fr3"));
     EXPECT_TRUE(LogHas(install, "Copying OK"));
-    EXPECT_TRUE(NoBackupLeft(install));
+    EXPECT_TRUE(install.NoBackupLeft());
 }
 
 TEST(Locks, ReadOnlyAndHiddenInstalledFilesAreReplaced) {
@@ -225,7 +219,7 @@ TEST(Paths, ASourceOnAMissingDriveChangesNothing) {
     while (letter > 'D' && (drives & (1u << (letter - 'A')))) --letter;
     ASSERT_EQ(install.Run(std::string(" ") + letter + ":\\ostrel\\"), 0u);
     for (const auto& [name, content] : install.Before()) EXPECT_EQ(install.Installed(name), content) << name;
-    EXPECT_TRUE(NoBackupLeft(install));
+    EXPECT_TRUE(install.NoBackupLeft());
     EXPECT_TRUE(LogHas(install, "Copying FAILED ("));
     EXPECT_EQ(install.LogBytes().find("Copying OK"), std::string::npos);
 }

@@ -47,11 +47,6 @@ Outcome RunWithFault(const Installation& install, int index, const Sweep& sweep)
     return {LogLines(ReadTextFile(logPath)), files.Operations(), files.Failed()};
 }
 
-std::string BackupOf(const std::string& name) {
-    const auto slash = name.find_last_of('\\');
-    return slash == std::string::npos ? "_" + name : name.substr(0, slash + 1) + "_" + name.substr(slash + 1);
-}
-
 bool Contains(const std::vector<std::string>& lines, const std::string& part) {
     return std::any_of(lines.begin(), lines.end(),
                        [&](const std::string& l) { return l.find(part) != std::string::npos; });

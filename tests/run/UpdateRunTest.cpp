@@ -3,6 +3,7 @@
 #include "support/FaultyFileSystem.h"
 #include "support/Installation.h"
 #include "support/RecordingProgress.h"
+#include "support/UpdaterProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -38,19 +39,11 @@ RunOutcome RunOn(const Installation& installation) {
     return RunOn(installation, files, installation.SourceDir());
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 std::vector<std::string> Group(const Installation& i, const std::string& name) {
     const std::string target = i.AppDir() + name;
-    const auto slash = target.find_last_of('\\');
-    const std::string backup = target.substr(0, slash + 1) + "_" + target.substr(slash + 1);
-    return {"Renaming file: " + Quoted(target) + " to " + Quoted(backup),
-            "Copying file: " + Quoted(i.SourceDir() + name) + " to " + Quoted(target)};
-}
-
-std::string BackupOf(const std::string& name) {
-    const auto slash = name.find_last_of('\\');
-    return slash == std::string::npos ? "_" + name : name.substr(0, slash + 1) + "_" + name.substr(slash + 1);
+    const std::string backup = i.AppDir() + BackupOf(name);
+    return {"Renaming file: " + Quote(target) + " to " + Quote(backup),
+            "Copying file: " + Quote(i.SourceDir() + name) + " to " + Quote(target)};
 }
 
 TEST(UpdateRun, ReplacesEveryTemplateAndNamedFileAndLogsEachStep) {
@@ -112,7 +105,7 @@ TEST(UpdateRun, ANamedFileMissingFromTheSourceIsRenamedBack) {
     const std::string backup = install.AppDir() + "_Pandex.exe";
     std::vector<std::string> expected = Group(install, "Pandex.exe");
     expected.push_back("Copying FAILED (" + SystemErrorText(ERROR_FILE_NOT_FOUND) + ")");
-    expected.push_back("Renaming file: " + Quoted(backup) + " to " + Quoted(target));
+    expected.push_back("Renaming file: " + Quote(backup) + " to " + Quote(target));
     const auto at = std::find(outcome.log.begin(), outcome.log.end(), expected[0]);
     ASSERT_NE(at, outcome.log.end());
     EXPECT_EQ(std::vector<std::string>(at, at + 4), expected);
@@ -141,8 +134,8 @@ TEST(UpdateRun, ASourceWithoutTrailingSeparatorStillFindsItsTemplates) {
     const RunOutcome outcome = RunOn(install, files, source);
     EXPECT_EQ(install.Installed("Reports\\a.fr3"), install.NewContentOf("Reports\\a.fr3"));
     EXPECT_EQ(outcome.progress.maximum, 16);
-    EXPECT_EQ(outcome.log[2], "Copying file: " + Quoted(source + "\\Reports\\a.fr3") + " to " +
-                                  Quoted(install.AppDir() + "Reports\\a.fr3"));
+    EXPECT_EQ(outcome.log[2], "Copying file: " + Quote(source + "\\Reports\\a.fr3") + " to " +
+                                  Quote(install.AppDir() + "Reports\\a.fr3"));
 }
 
 TEST(UpdateRun, AFileNewToTheInstallationIsCopiedIn) {
@@ -163,7 +156,7 @@ TEST(UpdateRun, ADirectoryNamedLikeATemplateFailsAndIsLoggedAsSuch) {
     const std::string target = install.AppDir() + "Reports\\folder.fr3";
     EXPECT_EQ(outcome.progress.maximum, 16);
     EXPECT_EQ(outcome.log[3], "Copying FAILED (" + SystemErrorText(ERROR_ACCESS_DENIED) + "). Renaming file: " +
-                                  Quoted(install.AppDir() + "Reports\\_folder.fr3") + " to " + Quoted(target));
+                                  Quote(install.AppDir() + "Reports\\_folder.fr3") + " to " + Quote(target));
     EXPECT_FALSE(PathExists(target));
     EXPECT_FALSE(PathExists(install.AppDir() + "Reports\\_folder.fr3"));
 }

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <regex>
 
 Installation::Installation(const std::string& label) : root_(label) {
@@ -43,6 +44,17 @@ std::vector<std::string> Installation::InstalledNames() const {
         }
     }
     return names;
+}
+
+bool Installation::NoBackupLeft() const {
+    const std::vector<std::string> names = InstalledNames();
+    return std::none_of(names.begin(), names.end(),
+                        [](const std::string& name) { return name[name.find_last_of('\\') + 1] == '_'; });
+}
+
+std::string BackupOf(const std::string& name) {
+    const auto slash = name.find_last_of('\\');
+    return slash == std::string::npos ? "_" + name : name.substr(0, slash + 1) + "_" + name.substr(slash + 1);
 }
 
 std::vector<std::string> LogLines(const std::string& logBytes) {

@@ -30,11 +30,15 @@ public:
     const std::map<std::string, std::string>& Before() const { return before_; }
     // Every installed entry now, relative names, backups and the log included.
     std::vector<std::string> InstalledNames() const;
+    bool NoBackupLeft() const;
 
 private:
     TempFolder root_;
     std::map<std::string, std::string> before_;
 };
+
+// The backup's name beside name: the same folder, "_" before the file's name.
+std::string BackupOf(const std::string& name);
 
 // The log's lines, without their line ends; fails the test when a line does not end in CR LF.
 std::vector<std::string> LogLines(const std::string& logBytes);

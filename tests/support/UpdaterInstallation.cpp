@@ -20,8 +20,7 @@ std::vector<std::string> UpdaterInstallation::MainProgramStarts(DWORD waitMs) co
 
 std::string UpdaterInstallation::SucceededGroup(const std::string& name) const {
     const std::string target = AppDir() + name;
-    const auto slash = target.find_last_of('\\');
-    const std::string backup = target.substr(0, slash + 1) + "_" + target.substr(slash + 1);
+    const std::string backup = AppDir() + BackupOf(name);
     return "Renaming file: " + Quote(target) + " to " + Quote(backup) +
            "\r\nCopying file: " + Quote(SourceDir() + name) + " to " + Quote(target) + "\r\nCopying OK\r\n";
 }
