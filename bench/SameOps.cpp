@@ -1,65 +1,9 @@
 // bench_sameops <installDir\> <sourceDir\>: the file operations of an update run, in the run's
-// order, and nothing else: no window, no log, no title. Both folders end in "\".
-#include "core/NamedFiles.h"
-
-#include <windows.h>
-
-#include <string>
-
-namespace {
-
-bool IsFile(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-bool IsDirectory(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-template <typename Each>
-void Enumerate(const std::string& pattern, Each each) {
-    WIN32_FIND_DATAA entry;
-    const HANDLE find = FindFirstFileA(pattern.c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return;
-    do {
-        each(entry.cFileName);
-    } while (FindNextFileA(find, &entry));
-    FindClose(find);
-}
-
-void Replace(const std::string& source, const std::string& target, const std::string& backup) {
-    if (IsFile(backup) && IsFile(target)) DeleteFileA(backup.c_str());
-    const bool backupMade = MoveFileA(target.c_str(), backup.c_str()) != FALSE;
-    if (CopyFileA(source.c_str(), target.c_str(), FALSE)) {
-        DeleteFileA(backup.c_str());
-    } else {
-        if (backupMade) DeleteFileA(target.c_str());
-        MoveFileA(backup.c_str(), target.c_str());
-    }
-}
-
-}  // namespace
+// order, and nothing else. Both folders end in "\".
+#include "SameOpsRun.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) return 2;
-    const std::string appDir = argv[1];
-    const std::string sourceDir = argv[2];
-
-    const std::string pattern = sourceDir + "Reports\\*.fr3";
-    int templates = 0;
-    Enumerate(pattern, [&](const char*) { ++templates; });
-
-    const std::string installedTemplates = appDir + "Reports\\";
-    if (!IsDirectory(installedTemplates)) CreateDirectoryA(installedTemplates.c_str(), nullptr);
-
-    Enumerate(pattern, [&](const char* name) {
-        Replace(sourceDir + "Reports\\" + name, installedTemplates + name, installedTemplates + "_" + name);
-    });
-    for (const NamedFile& file : NamedFiles) {
-        const std::string target = appDir + file.subfolder;
-        Replace(sourceDir + file.subfolder + file.name, target + file.name, target + "_" + file.name);
-    }
-    return templates >= 0 ? 0 : 1;
+    RunSameOperations(argv[1], argv[2]);
+    return 0;
 }

@@ -86,9 +86,16 @@ print("(updater s: from CreateProcessA to the main program's start, less the 150
       " rounds' ratios)")
 print()
 
+floor = median("b", "floor")
+if floor is not None:
+    print("Floor in (b): bench_floor (a windowed program: the same operations, then the main program's start, timed"
+          " like the updater) %.3f s; floor/plain %s; updater/floor %s"
+          % (floor, text(paired("b", "floor", "plaincopy"), "%.3f"), text(paired("b", "updater", "floor"), "%.3f")))
+    print()
+
 print("Rounds (updater / same-ops / plain-copy, seconds):")
 for case, program in (("a", "updater"), ("a", "compare"), ("a", "updater-minimised"), ("b", "updater"),
-                      ("b", "compare"), ("c", "updater"), ("c", "compare")):
+                      ("b", "compare"), ("b", "floor"), ("c", "updater"), ("c", "compare")):
     u, s, p = seconds(case, program), seconds(case, "sameops"), seconds(case, "plaincopy")
     if u:
         print("  %-20s %s" % (case + " " + program, "   ".join(
