@@ -28,7 +28,7 @@ void Enumerate(const std::string& pattern, Each each) {
 }
 
 void Replace(const std::string& source, const std::string& target, const std::string& backup) {
-    if (IsFile(backup) && IsFile(target)) DeleteFileA(backup.c_str());
+    if (IsFile(backup) && IsFile(target) && IsFile(source)) DeleteFileA(backup.c_str());
     const bool backupMade = MoveFileA(target.c_str(), backup.c_str()) != FALSE;
     if (CopyFileA(source.c_str(), target.c_str(), FALSE)) {
         DeleteFileA(backup.c_str());

@@ -83,9 +83,12 @@ void UpdateRun::Replace(const ItemPaths& item, bool namedFile) {
 }
 
 // A backup left by an earlier run is deleted only while the installed file is there: after an
-// interruption between rename and copy, the backup is the only copy of the installed file.
+// interruption between rename and copy, the backup is the only copy of the installed file. It
+// also stays when the source lacks the file, whose copy is bound to fail: after an interruption
+// during the copy, the installed name holds a partial file and the backup the good one.
 bool UpdateRun::MoveToBackup(const ItemPaths& item) {
-    if (files_.IsFile(item.backup) && files_.IsFile(item.target)) files_.RemoveFile(item.backup);
+    if (files_.IsFile(item.backup) && files_.IsFile(item.target) && files_.IsFile(item.source))
+        files_.RemoveFile(item.backup);
     return files_.RenameFile(item.target, item.backup);
 }
 

@@ -68,14 +68,14 @@ TEST_P(KilledRun, StartedAgainTheUpdateCompletesAndNothingIsLost) {
     }
     ASSERT_EQ(install.Run(Arguments(install)), 0u) << where;
     for (const auto& [name, old] : install.Before()) {
-        const std::string now = install.Installed(name);
-        if (lackingSource) {
-            EXPECT_TRUE(now == old || now == newContent[name]) << where << ": " << name;
-        } else {
-            EXPECT_EQ(now, newContent[name]) << where << ": " << name;
-        }
+        if (lackingSource)
+            EXPECT_TRUE(install.NothingLostOf(name, newContent[name])) << where << ": " << name;
+        else
+            EXPECT_EQ(install.Installed(name), newContent[name]) << where << ": " << name;
     }
-    EXPECT_TRUE(install.NoBackupLeft()) << where;
+    if (!lackingSource) {
+        EXPECT_TRUE(install.NoBackupLeft()) << where;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, KilledRun, ::testing::Range(0, KillPoints));

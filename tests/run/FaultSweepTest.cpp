@@ -189,13 +189,15 @@ TEST(InterruptedRun, RunAgainAfterAnyOperationNothingIsLost) {
             RunThrough(install, files);
             runs += 2;
             for (const auto& [name, old] : install.Before()) {
-                const std::string now = install.Installed(name);
-                if (sameSource)
-                    EXPECT_EQ(now, install.NewContentOf(name)) << "stopped at " << stopAt << ": " << name;
-                else
-                    EXPECT_TRUE(now == old || now == install.NewContentOf(name))
+                if (sameSource) {
+                    EXPECT_EQ(install.Installed(name), install.NewContentOf(name))
                         << "stopped at " << stopAt << ": " << name;
-                EXPECT_FALSE(PathExists(install.AppDir() + BackupOf(name))) << "stopped at " << stopAt << ": " << name;
+                    EXPECT_FALSE(PathExists(install.AppDir() + BackupOf(name)))
+                        << "stopped at " << stopAt << ": " << name;
+                } else {
+                    EXPECT_TRUE(install.NothingLostOf(name, install.NewContentOf(name)))
+                        << "stopped at " << stopAt << ": " << name;
+                }
             }
             if (HasFailure()) return;
         }

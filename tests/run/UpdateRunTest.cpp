@@ -174,6 +174,21 @@ TEST(UpdateRun, AStaleBackupBesideAnInstalledFileIsReplaced) {
     }
 }
 
+// Stopped while it copied a named file, an earlier run left a partial file at the name and the
+// installed file in its backup. A source that lacks the file cannot mend it: both stay.
+TEST(UpdateRun, ABackupBesideAnInstalledFileStaysWhenTheSourceLacksTheFile) {
+    Installation install("partial-copy");
+    install.AddFamily({});
+    const std::string name = "VaultDesk.exe";
+    MoveFileA((install.AppDir() + name).c_str(), (install.AppDir() + BackupOf(name)).c_str());
+    WriteTextFile(install.AppDir() + name, "partial");
+    DeleteFileA((install.SourceDir() + name).c_str());
+    const RunOutcome outcome = RunOn(install);
+    EXPECT_EQ(install.Installed(name), "partial");
+    EXPECT_EQ(install.Installed(BackupOf(name)), install.OldContentOf(name));
+    EXPECT_EQ(CheckRunLines(outcome.log, 0), "");
+}
+
 // After an interruption between the rename and the copy, the backup is the only copy of the
 // installed file: it is kept until the new file is in, and restored when the copy fails. (A
 // template missing from the source is not looked at at all.)

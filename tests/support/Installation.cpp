@@ -52,6 +52,13 @@ bool Installation::NoBackupLeft() const {
                         [](const std::string& name) { return name[name.find_last_of('\\') + 1] == '_'; });
 }
 
+bool Installation::NothingLostOf(const std::string& name, const std::string& newContent) const {
+    const std::string& old = before_.at(name);
+    if (HasInstalled(BackupOf(name))) return ReadTextFile(AppDir() + BackupOf(name)) == old;
+    const std::string now = Installed(name);
+    return now == old || now == newContent;
+}
+
 std::string BackupOf(const std::string& name) {
     const auto slash = name.find_last_of('\\');
     return slash == std::string::npos ? "_" + name : name.substr(0, slash + 1) + "_" + name.substr(slash + 1);

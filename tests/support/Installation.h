@@ -31,6 +31,9 @@ public:
     // Every installed entry now, relative names, backups and the log included.
     std::vector<std::string> InstalledNames() const;
     bool NoBackupLeft() const;
+    // Whether name kept what it had before the run, which ended or was stopped anywhere: its old
+    // content or newContent, with no backup beside it, or its old content in its backup.
+    bool NothingLostOf(const std::string& name, const std::string& newContent) const;
 
 private:
     TempFolder root_;
