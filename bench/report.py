@@ -108,11 +108,11 @@ print("Executable: %s, %s bytes (%.1f KiB); imports: %s"
 print()
 
 
-def target(name, value, limit, shown):
+def target(name, value, limit, shown, remark=""):
     if value is None:
         print("  %-48s %-12s not measured" % (name, "-"))
     else:
-        print("  %-48s %-12s %s" % (name, shown, "met" if value <= limit else "NOT met"))
+        print("  %-48s %-12s %s%s" % (name, shown, "met" if value <= limit else "NOT met", remark))
 
 
 def targets(path, suffix):
@@ -121,7 +121,9 @@ def targets(path, suffix):
         same = ratios.get(case + suffix, (None, None))[0]
         target("updater/same-ops <= 1.10 in (%s)" % case, same, 1.10, text(same, "%.3f"))
     plain = ratios.get("b" + suffix, (None, None))[1]
-    target("updater/plain <= 1.05 in (b)", plain, 1.05, text(plain, "%.3f"))
+    floor_ratio = paired("b", "floor", "plaincopy")
+    target("updater/plain <= 1.05 in (b)", plain, 1.05, text(plain, "%.3f"),
+           "" if floor_ratio is None else " (the floor: %.3f)" % floor_ratio)
     growth = None
     if ratios.get("a" + suffix, (None,))[0] and ratios.get("c" + suffix, (None,))[0]:
         growth = ratios["c" + suffix][0] / ratios["a" + suffix][0]
