@@ -1,7 +1,7 @@
 // bench_floor <installDir\> <sourceDir\>: the least an updater of this design can take here. A
 // windowed program, so that its start loads and attaches the window system's DLLs as the
 // updater's does, that performs the updater's file operations and nothing else and then starts
-// the main program as the updater does. Timed like the updater, less no delay.
+// the main program as the updater does. Timed like the updater, with no delay to subtract.
 #include "SameOpsRun.h"
 #include "core/MainProgram.h"
 #include "core/NamedFiles.h"
