@@ -23,18 +23,15 @@ TEST(GaugePercent, IsRoundedDownAndZeroForAnEmptyRange) {
 }
 
 TEST(PieSectorEnd, RunsClockwiseFromTwelve) {
-    const PiePoint twelve = PieSectorEnd(96, 86, 0);
-    EXPECT_EQ(twelve.x, 48);
-    EXPECT_EQ(twelve.y, 0);
-    const PiePoint three = PieSectorEnd(96, 86, 25);
-    EXPECT_EQ(three.x, 96);
-    EXPECT_EQ(three.y, 43);
-    const PiePoint six = PieSectorEnd(96, 86, 50);
-    EXPECT_EQ(six.x, 48);
-    EXPECT_EQ(six.y, 86);
-    const PiePoint nine = PieSectorEnd(96, 86, 75);
-    EXPECT_EQ(nine.x, 0);
-    EXPECT_EQ(nine.y, 43);
+    struct Case {
+        int percent, x, y;
+    };
+    const Case cases[] = {{0, 48, 0}, {25, 96, 43}, {50, 48, 86}, {75, 0, 43}};
+    for (const Case& c : cases) {
+        const PiePoint end = PieSectorEnd(96, 86, c.percent);
+        EXPECT_EQ(end.x, c.x) << c.percent << " %";
+        EXPECT_EQ(end.y, c.y) << c.percent << " %";
+    }
 }
 
 TEST(UpdaterLayout, ColoursAreTheStoredNumbersOfTheirComponents) {
