@@ -1,10 +1,15 @@
 #include "classlib/Application.h"
 #include "classlib/Exception.h"
+#include "core/CodePage.h"
+#include "core/InstallationClaim.h"
+#include "core/OwnExecutable.h"
+#include "core/PathRules.h"
 #include "core/uMain.h"
 
 #include <windows.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -30,10 +35,15 @@ void __verbose_terminate_handler() { std::abort(); }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     RestrictDllSearch();
+    // Started again while a run is under way on this installation: nothing to do, nothing shown.
+    const unsigned codePage = AnsiCodePage();
+    InstallationClaim claim(DirectoryPart(OwnExecutablePath(), codePage), codePage);
+    if (!claim.Held()) return 0;
     try {
         Application->Initialize();
         Application->SetTitle("Ostrel Updater");
         Application->CreateForm(fmUpdater);
+        fmUpdater->HoldClaim(std::move(claim));
         Application->Run();
     } catch (const Exception& error) {
         Application->ShowException(error);

@@ -20,6 +20,8 @@ public:
     // Copies content and attributes over an existing file; on failure error holds the system's code.
     virtual bool CopyFileOver(const std::string& from, const std::string& to, unsigned long& error) = 0;
     virtual bool RemoveFile(const std::string& path) = 0;
+    // Takes the read-only attribute off the file at path; true only when it had it and lost it.
+    virtual bool ClearReadOnly(const std::string& path) = 0;
     // The system's message for code, trimmed for the log; empty when there is none.
     virtual std::string ErrorText(unsigned long code) = 0;
 };

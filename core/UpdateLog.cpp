@@ -1,5 +1,10 @@
 #include "UpdateLog.h"
 
+#include <cstdarg>
+
+// Each line is flushed as soon as it is written, so that a run ended by force or a crash leaves a
+// log that reaches its last step: Windows' C library would keep up to 4 KiB of it in the stream's
+// buffer. (Wine's writes through at once, so there the flush changes nothing that can be seen.)
 bool UpdateLog::Open(const std::string& path) {
     file_.reset(std::fopen(path.c_str(), "w"));
     return IsOpen();
@@ -7,42 +12,39 @@ bool UpdateLog::Open(const std::string& path) {
 
 void UpdateLog::Close() { file_.reset(); }
 
-void UpdateLog::FormCreate() {
-    if (file_) std::fprintf(file_.get(), "TfmUpdater::FormCreate\n");
+void UpdateLog::Line(const char* format, ...) {
+    if (!file_) return;
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(file_.get(), format, arguments);
+    va_end(arguments);
+    std::fflush(file_.get());
 }
+
+void UpdateLog::FormCreate() { Line("TfmUpdater::FormCreate\n"); }
 
 void UpdateLog::CommandLine(const std::string& raw) {
     if (!file_) return;
     std::fwrite(raw.data(), 1, raw.size(), file_.get());
-    std::fprintf(file_.get(), "\n");
+    Line("\n");
 }
 
-void UpdateLog::FormShow(int point) {
-    if (file_) std::fprintf(file_.get(), "TfmUpdater::FormShow %d\n", point);
-}
+void UpdateLog::FormShow(int point) { Line("TfmUpdater::FormShow %d\n", point); }
 
-void UpdateLog::Start() {
-    if (file_) std::fprintf(file_.get(), "START\n");
-}
+void UpdateLog::Start() { Line("START\n"); }
 
 void UpdateLog::Renaming(const std::string& from, const std::string& to) {
-    if (file_) std::fprintf(file_.get(), "Renaming file: \"%s\" to \"%s\"\n", from.c_str(), to.c_str());
+    Line("Renaming file: \"%s\" to \"%s\"\n", from.c_str(), to.c_str());
 }
 
 void UpdateLog::Copying(const std::string& from, const std::string& to) {
-    if (file_) std::fprintf(file_.get(), "Copying file: \"%s\" to \"%s\"\n", from.c_str(), to.c_str());
+    Line("Copying file: \"%s\" to \"%s\"\n", from.c_str(), to.c_str());
 }
 
-void UpdateLog::CopyingOk() {
-    if (file_) std::fprintf(file_.get(), "Copying OK\n");
-}
+void UpdateLog::CopyingOk() { Line("Copying OK\n"); }
 
 void UpdateLog::TemplateCopyFailed(const std::string& error, const std::string& from, const std::string& to) {
-    if (file_)
-        std::fprintf(file_.get(), "Copying FAILED (%s). Renaming file: \"%s\" to \"%s\"\n", error.c_str(), from.c_str(),
-                     to.c_str());
+    Line("Copying FAILED (%s). Renaming file: \"%s\" to \"%s\"\n", error.c_str(), from.c_str(), to.c_str());
 }
 
-void UpdateLog::CopyFailed(const std::string& error) {
-    if (file_) std::fprintf(file_.get(), "Copying FAILED (%s)\n", error.c_str());
-}
+void UpdateLog::CopyFailed(const std::string& error) { Line("Copying FAILED (%s)\n", error.c_str()); }

@@ -25,6 +25,9 @@ public:
     void CopyFailed(const std::string& error);
 
 private:
+    // One formatted write per line, passed on to the system at once.
+    void Line(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
     struct Closer {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };

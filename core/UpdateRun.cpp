@@ -1,5 +1,6 @@
 #include "UpdateRun.h"
 
+#include "CodePage.h"
 #include "NamedFiles.h"
 #include "PathRules.h"
 
@@ -40,9 +41,18 @@ void UpdateRun::RunUpdate() {
     const std::string installedTemplates = appDir_ + TemplateFolder + "\\";
     if (!files_.IsDirectory(installedTemplates)) files_.MakeDirectory(installedTemplates);
 
-    files_.Enumerate(pattern, [&](const std::string& name) { ReplaceTemplate(name); });
+    // Every name is known before the first step: whether "_" + a name is a template of its own
+    // must not depend on the order of the names.
+    std::vector<std::string> names;
+    files_.Enumerate(pattern, [&](const std::string& name) { names.push_back(name); });
+    NoteBroughtFiles(names);
+    for (const std::string& name : names) Replace(Step::Template, TemplateFolder, name);
     for (const NamedFile& file : NamedFiles) ReplaceFile(file.subfolder, file.name);
     progress_.Pump();
+}
+
+void UpdateRun::ReplaceFile(const std::string& subfolder, const std::string& name) {
+    Replace(Step::NamedFile, subfolder, name);
 }
 
 UpdateRun::ItemPaths UpdateRun::PathsOf(const std::string& subfolder, const std::string& name) const {
@@ -51,52 +61,67 @@ UpdateRun::ItemPaths UpdateRun::PathsOf(const std::string& subfolder, const std:
             CombinePath(targetFolder, name, codePage_), CombinePath(targetFolder, "_" + name, codePage_)};
 }
 
-void UpdateRun::ReplaceTemplate(const std::string& name) { Replace(PathsOf(TemplateFolder, name), false); }
-
-void UpdateRun::ReplaceFile(const std::string& subfolder, const std::string& name) {
-    Replace(PathsOf(subfolder, name), true);
+void UpdateRun::NoteBroughtFiles(const std::vector<std::string>& templates) {
+    brought_.clear();
+    for (const std::string& name : templates)
+        brought_.insert(FoldedName(CombinePath(TemplateFolder, name, codePage_), codePage_));
+    for (const NamedFile& file : NamedFiles)
+        brought_.insert(FoldedName(CombinePath(file.subfolder, file.name, codePage_), codePage_));
 }
 
-// The template step and the named-file step differ only in the pump after the title and in how
-// a failed copy is logged.
-void UpdateRun::Replace(const ItemPaths& item, bool namedFile) {
+bool UpdateRun::Brings(const std::string& subfolder, const std::string& name) const {
+    return brought_.count(FoldedName(CombinePath(subfolder, name, codePage_), codePage_)) != 0;
+}
+
+// The backup's name may be that of a file the new version brings, such as "_x.fr3" beside
+// "x.fr3": such a file is never taken for a backup, neither deleted as a stale one nor after the
+// copy. A backup left by an earlier run is deleted only while the installed file is there: after
+// an interruption between rename and copy, the backup is the only copy of the installed file. It
+// also stays when the source lacks the file, whose copy is bound to fail: after an interruption
+// during the copy, the installed name holds a partial file and the backup the good one.
+void UpdateRun::Replace(Step step, const std::string& subfolder, const std::string& name) {
+    const ItemPaths item = PathsOf(subfolder, name);
+    const bool backupIsBrought = Brings(subfolder, "_" + name);
+
     progress_.SetTitle(item.source);
-    if (namedFile) progress_.Pump();
+    if (step == Step::NamedFile) progress_.Pump();
     log_.Renaming(item.target, item.backup);
-    const bool backupMade = MoveToBackup(item);
+    const bool targetInstalled = files_.IsFile(item.target);
+    if (!backupIsBrought && targetInstalled && files_.IsFile(item.backup) && files_.IsFile(item.source))
+        RemoveForGood(item.backup);
+    const bool backupMade = files_.RenameFile(item.target, item.backup);
     StepAndPump();
 
     log_.Copying(item.source, item.target);
     unsigned long error = 0;
     if (files_.CopyFileOver(item.source, item.target, error)) {
         log_.CopyingOk();
-        files_.RemoveFile(item.backup);
-    } else if (namedFile) {
-        log_.CopyFailed(files_.ErrorText(error));
-        log_.Renaming(item.backup, item.target);
-        RestoreBackup(item, backupMade);
+        if (backupMade || !backupIsBrought) RemoveForGood(item.backup);
     } else {
-        log_.TemplateCopyFailed(files_.ErrorText(error), item.backup, item.target);
-        RestoreBackup(item, backupMade);
+        const std::string text = files_.ErrorText(error);
+        if (step == Step::NamedFile) {
+            log_.CopyFailed(text);
+            log_.Renaming(item.backup, item.target);
+        } else {
+            log_.TemplateCopyFailed(text, item.backup, item.target);
+        }
+        Undo(item, backupMade, targetInstalled, backupIsBrought);
     }
     StepAndPump();
 }
 
-// A backup left by an earlier run is deleted only while the installed file is there: after an
-// interruption between rename and copy, the backup is the only copy of the installed file. It
-// also stays when the source lacks the file, whose copy is bound to fail: after an interruption
-// during the copy, the installed name holds a partial file and the backup the good one.
-bool UpdateRun::MoveToBackup(const ItemPaths& item) {
-    if (files_.IsFile(item.backup) && files_.IsFile(item.target) && files_.IsFile(item.source))
-        files_.RemoveFile(item.backup);
-    return files_.RenameFile(item.target, item.backup);
+// After a failed copy the installed name holds what it held before the step: the installed file
+// from its backup, or nothing. A failed copy may leave a partial file, which would otherwise keep
+// a full disk full for every later copy.
+void UpdateRun::Undo(const ItemPaths& item, bool backupMade, bool targetInstalled, bool backupIsBrought) {
+    if (backupMade || !targetInstalled) RemoveForGood(item.target);
+    if (backupMade || !backupIsBrought) files_.RenameFile(item.backup, item.target);
 }
 
-// A failed copy may leave a partial file at the installed name; it goes before the backup
-// returns. Without a backup of our own, the installed name still holds the installed file.
-void UpdateRun::RestoreBackup(const ItemPaths& item, bool backupMade) {
-    if (backupMade) files_.RemoveFile(item.target);
-    files_.RenameFile(item.backup, item.target);
+// Files installed from read-only media carry the attribute, and so do their backups: a backup
+// that stayed for it would block the rename of every later update.
+void UpdateRun::RemoveForGood(const std::string& path) {
+    if (!files_.RemoveFile(path) && files_.ClearReadOnly(path)) files_.RemoveFile(path);
 }
 
 void UpdateRun::StepAndPump() {

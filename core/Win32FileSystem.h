@@ -11,5 +11,6 @@ public:
     bool RenameFile(const std::string& from, const std::string& to) override;
     bool CopyFileOver(const std::string& from, const std::string& to, unsigned long& error) override;
     bool RemoveFile(const std::string& path) override;
+    bool ClearReadOnly(const std::string& path) override;
     std::string ErrorText(unsigned long code) override;
 };

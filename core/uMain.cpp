@@ -5,6 +5,7 @@
 #include "CodePage.h"
 #include "MainProgram.h"
 #include "NamedFiles.h"
+#include "OwnExecutable.h"
 #include "PathRules.h"
 #include "UpdateRun.h"
 #include "Win32FileSystem.h"
@@ -13,21 +14,11 @@
 
 #include <windows.h>
 
+#include <utility>
+
 TfmUpdater* fmUpdater = nullptr;
 
 namespace {
-
-std::string OwnExecutablePath() {
-    std::string path(MAX_PATH, '\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameA(nullptr, &path[0], static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
 
 // The run's progress operations, served by the gauge, the title and the message loop. A run
 // pumps several times for each file, and under some systems every look at an empty message queue
@@ -108,10 +99,14 @@ void TfmUpdater::Timer1Timer() {
         RunUpdate();
         const std::string mainProgram = Trim(AppDir + MainProgramName + " ");
         LogFile.Close();
+        // The run is over: an updater that the main program starts may go ahead at once.
+        claim_.Release();
         StartMainProgram(mainProgram);
     }
     Application->Terminate();
 }
+
+void TfmUpdater::HoldClaim(InstallationClaim claim) { claim_ = std::move(claim); }
 
 void TfmUpdater::RunUpdate() {
     Win32FileSystem files;

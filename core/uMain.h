@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InstallationClaim.h"
 #include "UpdateLog.h"
 #include "classlib/CGauge.h"
 #include "classlib/Form.h"
@@ -23,12 +24,17 @@ public:
     void Timer1Timer();
     void FormShow();
 
+    // The claim on the installation, taken before the window was made; held until the main
+    // program is started, or to the end.
+    void HoldClaim(InstallationClaim claim);
+
 private:
     void RunUpdate();
 
     std::string SourceDir;
     std::string AppDir;
     UpdateLog LogFile;
+    InstallationClaim claim_;
 };
 
 extern TfmUpdater* fmUpdater;

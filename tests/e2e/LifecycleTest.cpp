@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 // The built updater, started as a user starts it, in an installation of its own.
 namespace {
 
@@ -97,6 +99,45 @@ TEST(Lifecycle, ACloseRequestDuringTheRunDoesNotInterruptIt) {
     for (const auto& [name, content] : install.Before())
         EXPECT_EQ(install.Installed(name), install.NewContentOf(name)) << name;
     EXPECT_EQ(install.MainProgramStarts(30000).size(), 1u);
+}
+
+// A second start on an installation whose update is under way (a double click, the main program
+// starting it twice) ends at once and leaves the first run to itself; an updater of another
+// installation runs beside it.
+TEST(Lifecycle, ASecondStartDuringARunEndsAtOnceAndChangesNothing) {
+    std::vector<std::string> templates;
+    for (int i = 0; i < 600; ++i) templates.push_back("t" + std::to_string(i) + ".fr3");
+    UpdaterInstallation install("two-starts", templates);
+    UpdaterInstallation other("two-starts-other");
+    const std::string commandLine = Quote(install.Updater()) + " " + Quote(install.SourceDir());
+    ChildProcess first(install.Updater(), commandLine);
+    const DWORD start = GetTickCount();
+    while (install.LogBytes().find("Copying OK") == std::string::npos && GetTickCount() - start < RunLimitMs) Sleep(5);
+
+    // The same folder, written in other letters' case.
+    std::string shouted = install.Updater();
+    CharUpperBuffA(&shouted[0], static_cast<DWORD>(shouted.size()));
+    ChildProcess second(shouted, Quote(shouted) + " " + Quote(install.SourceDir()));
+    ASSERT_TRUE(second.Started());
+    EXPECT_EQ(second.WaitForExit(30000), 0u);
+    EXPECT_EQ(first.WaitForExit(0), static_cast<DWORD>(STILL_ACTIVE)) << "the first run ended before the second start";
+    EXPECT_EQ(other.Run(" " + Quote(other.SourceDir())), 0u);
+    EXPECT_EQ(other.MainProgramStarts(30000).size(), 1u);
+
+    ASSERT_EQ(first.WaitForExit(RunLimitMs), 0u);
+    const std::vector<std::string> log = LogLines(install.LogBytes());
+    ASSERT_GT(log.size(), 4u);
+    EXPECT_EQ(Lines({log.begin(), log.begin() + 4}),
+              Lines({"TfmUpdater::FormCreate", commandLine, "TfmUpdater::FormShow 1", "TfmUpdater::FormShow 2"}));
+    EXPECT_EQ(CheckRunLines(log, 4), "");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Copying OK"), static_cast<long>(install.Before().size()));
+    EXPECT_EQ(log.size(), 5 + 3 * install.Before().size());
+    for (const auto& [name, content] : install.Before())
+        EXPECT_EQ(install.Installed(name), install.NewContentOf(name)) << name;
+    EXPECT_TRUE(install.NoBackupLeft());
+    EXPECT_EQ(install.MainProgramStarts(30000).size(), 1u);
+    Sleep(1000);
+    EXPECT_EQ(install.MainProgramStarts(0).size(), 1u) << "the main program was started twice";
 }
 
 // Started minimised the window is not shown, and the show event waits until the user restores

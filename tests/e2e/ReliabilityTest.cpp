@@ -140,10 +140,38 @@ TEST(Locks, ReadOnlyAndHiddenInstalledFilesAreReplaced) {
     ASSERT_EQ(install.Run(Arguments(install)), 0u);
     for (const auto& [name, content] : install.Before())
         EXPECT_EQ(install.Installed(name), install.NewContentOf(name)) << name;
-    // A read-only backup cannot be deleted: it stays beside the new file.
-    EXPECT_EQ(install.Installed("_cc3260mt.dll"), install.OldContentOf("cc3260mt.dll"));
-    EXPECT_FALSE(install.HasInstalled("_cc3270mt.dll"));
+    EXPECT_TRUE(install.NoBackupLeft());
     EXPECT_EQ(install.LogBytes().find("FAILED"), std::string::npos);
+}
+
+// Installed from read-only media, every file is read-only, and so is its backup at the next
+// update: the backups go all the same, and every later update is protected as the first.
+TEST(Locks, UpdatesAfterOneFromReadOnlyMediaLeaveNoBackup) {
+    UpdaterInstallation install("read-only-media");
+    std::vector<std::string> sourceFiles;
+    for (const auto& [name, content] : install.Before()) sourceFiles.push_back(install.SourceDir() + name);
+    for (const int update : {1, 2, 3}) {
+        for (const std::string& file : sourceFiles) {
+            SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (file.find("ostrellib.exe") == std::string::npos)
+                WriteTextFile(file, "update " + std::to_string(update));
+            if (update == 1) SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY);
+        }
+        ASSERT_EQ(install.Run(Arguments(install)), 0u) << "update " << update;
+        for (const std::string& file : sourceFiles) {
+            const std::string name = file.substr(install.SourceDir().size());
+            EXPECT_EQ(install.Installed(name), ReadTextFile(file)) << "update " << update << ": " << name;
+            if (update == 1) {
+                EXPECT_TRUE(IsReadOnly(install.AppDir() + name)) << name;
+            }
+        }
+        EXPECT_TRUE(install.NoBackupLeft()) << "update " << update;
+        // The next update replaces the main program, which must have ended by then.
+        ASSERT_EQ(install.MainProgramStarts(30000).size(), 1u) << "update " << update;
+        KillProcessesUnder(install.Root());
+        DeleteFileA((install.AppDir() + "started.log").c_str());
+        EXPECT_EQ(install.LogBytes().find("FAILED"), std::string::npos) << "update " << update;
+    }
 }
 
 // The run goes on without a log when the old one cannot be replaced.

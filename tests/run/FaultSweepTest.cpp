@@ -153,6 +153,7 @@ public:
         return Tick(), FaultyFileSystem::CopyFileOver(f, t, e);
     }
     bool RemoveFile(const std::string& p) override { return Tick(), FaultyFileSystem::RemoveFile(p); }
+    bool ClearReadOnly(const std::string& p) override { return Tick(), FaultyFileSystem::ClearReadOnly(p); }
 
 private:
     void Tick() {

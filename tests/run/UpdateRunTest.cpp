@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -208,15 +210,127 @@ TEST(UpdateRun, ABackupWithoutItsInstalledFileIsKeptUntilTheCopySucceeds) {
     }
 }
 
-TEST(UpdateRun, AReadOnlyInstalledFileLeavesItsReadOnlyBackup) {
-    Installation install("read-only");
-    install.AddFamily({});
-    SetFileAttributesA((install.AppDir() + "borlndmm.dll").c_str(), FILE_ATTRIBUTE_READONLY);
-    const RunOutcome outcome = RunOn(install);
-    EXPECT_EQ(install.Installed("borlndmm.dll"), install.NewContentOf("borlndmm.dll"));
-    EXPECT_EQ(ReadTextFile(install.AppDir() + "_borlndmm.dll"), install.OldContentOf("borlndmm.dll"));
-    EXPECT_TRUE(IsReadOnly(install.AppDir() + "_borlndmm.dll"));
-    EXPECT_EQ(CheckRunLines(outcome.log, 0), "");
+// Files installed from read-only media are read-only, and so are their backups: each backup
+// goes all the same, a stale one before the rename as well as the step's own after the copy.
+TEST(UpdateRun, ReadOnlyBackupsAreDeleted) {
+    for (const std::string name : {"Reports\\a.fr3", "borlndmm.dll"}) {
+        for (const bool staleBackup : {false, true}) {
+            Installation install("read-only");
+            install.AddFamily({"a.fr3"});
+            SetFileAttributesA((install.AppDir() + name).c_str(), FILE_ATTRIBUTE_READONLY);
+            if (staleBackup) {
+                WriteTextFile(install.AppDir() + BackupOf(name), "stale");
+                SetFileAttributesA((install.AppDir() + BackupOf(name)).c_str(), FILE_ATTRIBUTE_READONLY);
+            }
+            const RunOutcome outcome = RunOn(install);
+            EXPECT_EQ(install.Installed(name), install.NewContentOf(name)) << name;
+            EXPECT_TRUE(install.NoBackupLeft()) << name << (staleBackup ? ", stale backup" : "");
+            EXPECT_EQ(CheckRunLines(outcome.log, 0), "");
+        }
+    }
+}
+
+// Runs on an installation that build makes, with the copy of name (relative to the source)
+// failing on a full disk; the index of that copy comes from a run on a twin without faults.
+struct FullDiskRun {
+    std::unique_ptr<Installation> install;
+    RunOutcome outcome;
+};
+
+template <typename Build>
+FullDiskRun RunWithDiskFullAtCopyOf(const Build& build, const std::string& name) {
+    const std::unique_ptr<Installation> twin = build();
+    FaultyFileSystem probe;
+    RunOn(*twin, probe, twin->SourceDir());
+    const std::string copy = "copy " + twin->SourceDir() + name + " -> ";
+    const auto& operations = probe.Operations();
+    const auto at = std::find_if(operations.begin(), operations.end(),
+                                 [&](const std::string& operation) { return operation.rfind(copy, 0) == 0; });
+    EXPECT_NE(at, operations.end()) << name;
+
+    FullDiskRun run{build(), {}};
+    FaultyFileSystem files;
+    files.FailAt(static_cast<int>(at - operations.begin()), ERROR_DISK_FULL, FaultyFileSystem::Mode::Single);
+    run.outcome = RunOn(*run.install, files, run.install->SourceDir());
+    EXPECT_EQ(files.Failed().size(), 1u) << name;
+    return run;
+}
+
+// A read-only stale backup that stayed would leave the copy to write over the installed file,
+// which a full disk truncates.
+TEST(UpdateRun, AReadOnlyStaleBackupStillProtectsAgainstAFullDisk) {
+    for (const std::string name : {"Reports\\a.fr3", "Pandex.exe"}) {
+        const FullDiskRun run = RunWithDiskFullAtCopyOf(
+            [&] {
+                auto install = std::make_unique<Installation>("read-only-full");
+                install->AddFamily({"a.fr3"});
+                const std::string backup = install->AppDir() + BackupOf(name);
+                WriteTextFile(backup, "stale");
+                SetFileAttributesA(backup.c_str(), FILE_ATTRIBUTE_READONLY);
+                return install;
+            },
+            name);
+        EXPECT_EQ(run.install->Installed(name), run.install->OldContentOf(name)) << name;
+        EXPECT_TRUE(run.install->NoBackupLeft()) << name;
+    }
+}
+
+// A copy that fails where nothing was installed leaves nothing behind: its partial file would
+// keep a full disk full for the rest of the run.
+TEST(UpdateRun, AFailedCopyOfAFileNewToTheInstallationLeavesNothing) {
+    for (const std::string name : {"Reports\\new.fr3", "Pandex.exe"}) {
+        const FullDiskRun run = RunWithDiskFullAtCopyOf(
+            [] {
+                auto install = std::make_unique<Installation>("new-full");
+                install->AddFamily({"a.fr3"});
+                install->AddSource("Reports\\new.fr3", "a new template");
+                DeleteFileA((install->AppDir() + "Pandex.exe").c_str());
+                return install;
+            },
+            name);
+        EXPECT_FALSE(PathExists(run.install->AppDir() + name)) << name;
+        EXPECT_TRUE(run.install->NoBackupLeft()) << name;
+        const std::vector<std::string>& log = run.outcome.log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), "Copying OK"), 9) << name;
+    }
+}
+
+// "_" + a template's name may be a template of its own. The enumeration sorts "_" after Latin
+// letters but before "~" and the letters from 0x80 on, so either one may come first.
+TEST(UpdateRun, ATemplateNamedLikeAnotherOnesBackupIsReplacedNotDeleted) {
+    struct Pair {
+        std::string name;
+        bool underscoreFirst;
+    };
+    for (const Pair& pair :
+         {Pair{"x.fr3", false}, Pair{"Case.fr3", false}, Pair{"~x.fr3", true}, Pair{"\xE9t\xE9.fr3", true}}) {
+        for (const bool installedBefore : {true, false}) {
+            Installation install("brought-backup");
+            install.AddFamily({});
+            // The pair in different letter case: the file system does not tell them apart.
+            const std::string name = "Reports\\" + pair.name;
+            const std::string underscored = "Reports\\_" + (pair.name == "Case.fr3" ? "CASE.FR3" : pair.name);
+            install.AddSource(name, "new plain");
+            install.AddSource(underscored, "new underscored");
+            if (installedBefore) {
+                install.AddInstalled(name, "old plain");
+                install.AddInstalled(underscored, "old underscored");
+            }
+            const RunOutcome outcome = RunOn(install);
+            const std::string where = pair.name + (installedBefore ? ", installed before" : ", fresh");
+            const auto first = std::find_if(outcome.log.begin(), outcome.log.end(), [&](const std::string& line) {
+                return line.rfind("Renaming file: \"" + install.AppDir() + "Reports\\", 0) == 0;
+            });
+            ASSERT_NE(first, outcome.log.end());
+            EXPECT_EQ(first->find("\\_", install.AppDir().size()) < first->find(" to "), pair.underscoreFirst)
+                << where << ": " << *first;
+            EXPECT_EQ(install.Installed(name), "new plain") << where;
+            EXPECT_EQ(install.Installed(underscored), "new underscored") << where;
+            EXPECT_EQ(FolderEntries(install.AppDir() + "Reports").size(), 2u) << where;
+            EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
+            EXPECT_EQ(outcome.log.back(), "Copying OK") << where;
+        }
+    }
 }
 
 }  // namespace

@@ -55,3 +55,7 @@ bool FaultyFileSystem::CopyFileOver(const std::string& from, const std::string& 
 bool FaultyFileSystem::RemoveFile(const std::string& path) {
     return !Fails("delete " + path, false) && real_.RemoveFile(path);
 }
+
+bool FaultyFileSystem::ClearReadOnly(const std::string& path) {
+    return !Fails("clear read-only " + path, false) && real_.ClearReadOnly(path);
+}

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <regex>
 
-Installation::Installation(const std::string& label) : root_(label) {
+Installation::Installation(const std::string& label, const std::string& parent) : root_(label, parent) {
     MakeFolder(root_ / "inst");
     MakeFolder(root_ / "src");
 }

@@ -10,7 +10,7 @@
 // files and some report templates, each with an old and a new content.
 class Installation {
 public:
-    explicit Installation(const std::string& label);
+    explicit Installation(const std::string& label, const std::string& parent = "");  // see TempFolder
 
     std::string AppDir() const { return root_ / "inst\\"; }    // with its trailing "\"
     std::string SourceDir() const { return root_ / "src\\"; }  // likewise

@@ -10,12 +10,12 @@
 #include <cstdio>
 #include <stdexcept>
 
-TempFolder::TempFolder(const std::string& label) {
+TempFolder::TempFolder(const std::string& label, const std::string& parent) {
     static std::atomic<int> counter{0};
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
-    path_ = std::string(temp) + "ostrel-" + label + "-" + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(++counter);
+    path_ = (parent.empty() ? std::string(temp) : parent + "\\") + "ostrel-" + label + "-" +
+            std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
     RemoveTree(path_);
     MakeFolder(path_);
 }

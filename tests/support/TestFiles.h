@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-// Real files in a folder of the test's own under the system's temporary folder.
+// Real files in a folder of the test's own under parent, by default the system's temporary folder.
 class TempFolder {
 public:
-    explicit TempFolder(const std::string& label);
+    explicit TempFolder(const std::string& label, const std::string& parent = "");
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

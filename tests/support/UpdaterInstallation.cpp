@@ -2,8 +2,9 @@
 
 #include <windows.h>
 
-UpdaterInstallation::UpdaterInstallation(const std::string& label, const std::vector<std::string>& templates)
-    : Installation(label) {
+UpdaterInstallation::UpdaterInstallation(const std::string& label, const std::vector<std::string>& templates,
+                                         const std::string& parent)
+    : Installation(label, parent) {
     AddFamily(templates);
     CopyFileA(BuiltProgram("OstrelUpdater.exe").c_str(), Updater().c_str(), FALSE);
     CopyFileA(BuiltProgram("standin_main.exe").c_str(), (SourceDir() + "ostrellib.exe").c_str(), FALSE);

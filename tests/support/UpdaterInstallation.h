@@ -10,7 +10,8 @@
 // stand-in that records how it was started.
 class UpdaterInstallation : public Installation {
 public:
-    explicit UpdaterInstallation(const std::string& label, const std::vector<std::string>& templates = {"a.fr3"});
+    explicit UpdaterInstallation(const std::string& label, const std::vector<std::string>& templates = {"a.fr3"},
+                                 const std::string& parent = "");
     ~UpdaterInstallation() { KillProcessesUnder(Root()); }
 
     std::string Updater() const { return AppDir() + "OstrelUpdater.exe"; }

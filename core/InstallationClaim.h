@@ -1,0 +1,22 @@
+#pragma once
+
+#include "classlib/Handles.h"
+
+#include <string>
+
+// One update at a time per installation: a named mutex in the session's namespace whose name is
+// made from the installation's folder, letter case ignored. The claim ends when it is released
+// or its holder ends; no process that the holder starts shares it.
+class InstallationClaim {
+public:
+    InstallationClaim() = default;  // holds nothing
+    InstallationClaim(const std::string& folder, unsigned codePage);
+
+    // False when another process holds the claim on the same folder.
+    bool Held() const { return held_; }
+    void Release();
+
+private:
+    KernelHandle mutex_;
+    bool held_ = false;
+};

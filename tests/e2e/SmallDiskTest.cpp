@@ -1,0 +1,70 @@
+#include "support/UpdaterInstallation.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+
+// The built updater on a disk that fills up during the run: a copy that fails there takes back
+// what it wrote and leaves the installed file as it was.
+namespace {
+
+constexpr ULONGLONG MiB = 1024ull * 1024;
+
+// Run by CTest with OSTREL_TEST_SMALL_DISK naming a folder on a small disk of the test's own.
+const char* SmallDisk() { return std::getenv("OSTREL_TEST_SMALL_DISK"); }
+
+// Fills the disk of folder up to slack free bytes, with a file outside the installation.
+void FillDiskLeaving(const UpdaterInstallation& install, ULONGLONG slack) {
+    ULARGE_INTEGER free{};
+    ASSERT_TRUE(GetDiskFreeSpaceExA(install.Root().c_str(), &free, nullptr, nullptr));
+    ASSERT_GT(free.QuadPart, slack);
+    WriteTextFile(install.Root() + "\\filler", std::string(static_cast<std::size_t>(free.QuadPart - slack), 'f'));
+}
+
+void ExpectEveryOtherFileNew(const UpdaterInstallation& install, const std::string& failed) {
+    for (const auto& [name, content] : install.Before()) {
+        if (name == failed) continue;
+        EXPECT_EQ(install.Installed(name), install.NewContentOf(name)) << name;
+    }
+    EXPECT_TRUE(install.NoBackupLeft());
+    EXPECT_EQ(install.MainProgramStarts(30000).size(), 1u);
+}
+
+std::string FailedLine(const UpdaterInstallation& install, const std::string& name) {
+    return "Copying FAILED (" + SystemErrorText(ERROR_DISK_FULL) +
+           "). Renaming file: " + Quote(install.AppDir() + BackupOf(name)) + " to " + Quote(install.AppDir() + name);
+}
+
+// Without the partial file taken back, the disk would stay full for every copy after it.
+TEST(SmallDisk, ANewFileLargerThanTheFreeSpaceLeavesNothingAndTheRunGoesOn) {
+    if (!SmallDisk()) GTEST_SKIP() << "no small disk mounted";
+    UpdaterInstallation install("new-too-large", {"a.fr3"}, SmallDisk());
+    const std::string name = "Reports\\big.fr3";
+    install.AddSource(name, std::string(4 * MiB, 'n'));
+    FillDiskLeaving(install, MiB);
+    ASSERT_EQ(install.Run(" " + Quote(install.SourceDir())), 0u);
+    EXPECT_FALSE(install.HasInstalled(name));
+    EXPECT_NE(install.LogBytes().find(FailedLine(install, name)), std::string::npos) << install.LogBytes();
+    ExpectEveryOtherFileNew(install, name);
+}
+
+// A read-only stale backup is deleted first, so the installed file is moved aside, not written
+// over, and comes back whole when the copy fails.
+TEST(SmallDisk, AReadOnlyStaleBackupBesideAFileTooLargeForTheDiskGoesAndTheFileStays) {
+    if (!SmallDisk()) GTEST_SKIP() << "no small disk mounted";
+    UpdaterInstallation install("stale-read-only", {"a.fr3"}, SmallDisk());
+    const std::string name = "Reports\\a.fr3";
+    const std::string backup = install.AppDir() + BackupOf(name);
+    WriteTextFile(backup, "stale");
+    SetFileAttributesA(backup.c_str(), FILE_ATTRIBUTE_READONLY);
+    install.AddSource(name, std::string(4 * MiB, 'n'));
+    FillDiskLeaving(install, MiB);
+    ASSERT_EQ(install.Run(" " + Quote(install.SourceDir())), 0u);
+    EXPECT_EQ(install.Installed(name), install.OldContentOf(name));
+    EXPECT_NE(install.LogBytes().find(FailedLine(install, name)), std::string::npos) << install.LogBytes();
+    ExpectEveryOtherFileNew(install, name);
+}
+
+}  // namespace
