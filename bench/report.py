@@ -115,23 +115,32 @@ def target(name, value, limit, shown, remark=""):
         print("  %-48s %-12s %s%s" % (name, shown, "met" if value <= limit else "NOT met", remark))
 
 
+def per_file(case, program):
+    u = median(case, program)
+    return None if u is None else u / size_of(case)[0]
+
+
 def targets(path, suffix):
+    program = "compare" if suffix else "updater"
     print("Targets%s:" % (" of " + os.path.basename(path) if suffix else ""))
-    for case in ("a", "c"):
+    for case, limit in (("a", 0.75), ("c", 0.65)):
         same = ratios.get(case + suffix, (None, None))[0]
-        target("updater/same-ops <= 1.10 in (%s)" % case, same, 1.10, text(same, "%.3f"))
-    plain = ratios.get("b" + suffix, (None, None))[1]
-    floor_ratio = paired("b", "floor", "plaincopy")
-    target("updater/plain <= 1.05 in (b)", plain, 1.05, text(plain, "%.3f"),
-           "" if floor_ratio is None else " (the floor: %.3f)" % floor_ratio)
-    growth = None
-    if ratios.get("a" + suffix, (None,))[0] and ratios.get("c" + suffix, (None,))[0]:
-        growth = ratios["c" + suffix][0] / ratios["a" + suffix][0]
-    target("ratio in (c) within 1.05x the ratio in (a)", growth, 1.05, text(growth, "%.3fx"))
+        target("updater/same-ops <= %.2f in (%s)" % (limit, case), same, limit, text(same, "%.3f"))
+    growth = same_growth = None
+    if per_file("a", program) and per_file("c", program):
+        growth = per_file("c", program) / per_file("a", program)
+    if per_file("a", "sameops") and per_file("c", "sameops"):
+        same_growth = per_file("c", "sameops") / per_file("a", "sameops")
+    target("time per file in (c) / in (a) <= 2.0", growth, 2.0, text(growth, "%.3fx"),
+           "" if same_growth is None else " (same-ops: %.3fx)" % same_growth)
+    floor_ratio = paired("b", program, "floor")
+    target("updater/floor <= 1.00 in (b)", floor_ratio, 1.00, text(floor_ratio, "%.3f"))
     if not suffix:
         painting = paired("a", "updater", "updater-minimised")
         target("painting adds <= 5% (a shown vs minimised)", None if painting is None else painting - 1, 0.05,
                text(None if painting is None else 100 * (painting - 1), "%+.1f%%"))
+    working_set = peak("c", program, "peak_ws")
+    target("peak working set <= 24 MiB in (c)", working_set, 24, text(working_set, "%.1f MiB"))
     size = os.path.getsize(path)
     target("executable <= 300 KiB", size / 1024, 300, "%.1f KiB" % (size / 1024))
 

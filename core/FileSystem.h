@@ -9,9 +9,10 @@ class IFileSystem {
 public:
     virtual ~IFileSystem() = default;
 
+    using EachEntry = std::function<void(const std::string& name, bool isDirectory)>;
     // Calls each with the name (without folder) of every entry matching pattern, whatever its
     // attributes, directories included; nothing when the folder is missing.
-    virtual void Enumerate(const std::string& pattern, const std::function<void(const std::string&)>& each) = 0;
+    virtual void Enumerate(const std::string& pattern, const EachEntry& each) = 0;
     virtual bool IsDirectory(const std::string& path) = 0;
     virtual bool IsFile(const std::string& path) = 0;
     virtual bool MakeDirectory(const std::string& path) = 0;
@@ -19,6 +20,9 @@ public:
     virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
     // Copies content and attributes over an existing file; on failure error holds the system's code.
     virtual bool CopyFileOver(const std::string& from, const std::string& to, unsigned long& error) = 0;
+    // The same, but fails with one of the codes below, writing nothing, when to exists.
+    virtual bool CopyNewFile(const std::string& from, const std::string& to, unsigned long& error) = 0;
+    static bool IsExistsError(unsigned long code) { return code == 80 || code == 183; }
     virtual bool RemoveFile(const std::string& path) = 0;
     // Takes the read-only attribute off the file at path; true only when it had it and lost it.
     virtual bool ClearReadOnly(const std::string& path) = 0;

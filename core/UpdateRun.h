@@ -1,9 +1,11 @@
 #pragma once
 
 #include "FileSystem.h"
+#include "FolderView.h"
 #include "Progress.h"
 #include "UpdateLog.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,16 +23,28 @@ public:
 private:
     // The two kinds of step differ in the pump after the title and in how a failed copy is logged.
     enum class Step { Template, NamedFile };
+    using Entry = FolderView::Entry;
 
-    struct ItemPaths {
+    // One replacement: the paths, and the names in the installed folder's view.
+    struct Item {
         std::string source, target, backup;
+        std::string name, backupName;
+        FolderView& installed;
     };
-    ItemPaths PathsOf(const std::string& subfolder, const std::string& name) const;
-    void NoteBroughtFiles(const std::vector<std::string>& templates);
+    struct SourceTemplate {
+        std::string name;
+        bool isDirectory;
+    };
+
+    Item ItemOf(const std::string& subfolder, const std::string& name);
+    FolderView& InstalledFolder(const std::string& subfolder);
+    void NoteBroughtFiles(const std::vector<SourceTemplate>& templates);
     bool Brings(const std::string& subfolder, const std::string& name) const;
-    void Replace(Step step, const std::string& subfolder, const std::string& name);
-    void Undo(const ItemPaths& item, bool backupMade, bool targetInstalled, bool backupIsBrought);
-    void RemoveForGood(const std::string& path);
+    void Replace(Step step, const std::string& subfolder, const std::string& name, bool sourceIsDirectory);
+    void Undo(const Item& item, bool backupMade, Entry targetBefore, bool backupIsBrought, bool copyFoundAFile);
+    bool Rename(FolderView& folder, const std::string& fromName, const std::string& from, const std::string& toName,
+                const std::string& to);
+    void RemoveForGood(FolderView& folder, const std::string& name, const std::string& path);
     void StepAndPump();
 
     std::string sourceDir_;
@@ -41,4 +55,5 @@ private:
     UpdateLog& log_;
     // Every file the run copies in, as a path relative to the installation, letter case folded.
     std::set<std::wstring> brought_;
+    std::map<std::string, FolderView> installed_;  // by subfolder, each read at its first step
 };

@@ -5,12 +5,12 @@
 
 #include <windows.h>
 
-void Win32FileSystem::Enumerate(const std::string& pattern, const std::function<void(const std::string&)>& each) {
+void Win32FileSystem::Enumerate(const std::string& pattern, const EachEntry& each) {
     WIN32_FIND_DATAA entry;
     FindHandle find(FindFirstFileA(pattern.c_str(), &entry));
     if (!find) return;
     do {
-        each(entry.cFileName);
+        each(entry.cFileName, (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
     } while (FindNextFileA(find.get(), &entry));
 }
 
@@ -32,10 +32,20 @@ bool Win32FileSystem::RenameFile(const std::string& from, const std::string& to)
     return MoveFileA(from.c_str(), to.c_str()) != FALSE;
 }
 
-bool Win32FileSystem::CopyFileOver(const std::string& from, const std::string& to, unsigned long& error) {
-    if (CopyFileA(from.c_str(), to.c_str(), FALSE)) return true;
+namespace {
+bool Copy(const std::string& from, const std::string& to, BOOL failIfExists, unsigned long& error) {
+    if (CopyFileA(from.c_str(), to.c_str(), failIfExists)) return true;
     error = GetLastError();
     return false;
+}
+}  // namespace
+
+bool Win32FileSystem::CopyFileOver(const std::string& from, const std::string& to, unsigned long& error) {
+    return Copy(from, to, FALSE, error);
+}
+
+bool Win32FileSystem::CopyNewFile(const std::string& from, const std::string& to, unsigned long& error) {
+    return Copy(from, to, TRUE, error);
 }
 
 bool Win32FileSystem::RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != FALSE; }

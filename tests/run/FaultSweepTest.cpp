@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -99,7 +100,8 @@ class FaultSweep : public ::testing::TestWithParam<Sweep> {};
 TEST_P(FaultSweep, NoFailedOperationLosesAnInstalledFile) {
     const Sweep& sweep = GetParam();
     static const int operationCount = OperationsOfARun();
-    ASSERT_GT(operationCount, 40);
+    // At least a rename, a copy and a deletion for every file.
+    ASSERT_GE(operationCount, static_cast<int>(3 * (Templates.size() + std::size(NamedFiles))));
     int runs = 0;
     for (int index = 0; index < operationCount; ++index) {
         Installation install("sweep");
@@ -139,7 +141,7 @@ struct Interrupted {};
 class InterruptedFileSystem : public FaultyFileSystem {
 public:
     explicit InterruptedFileSystem(int stopAt) : stopAt_(stopAt) {}
-    void Enumerate(const std::string& p, const std::function<void(const std::string&)>& each) override {
+    void Enumerate(const std::string& p, const EachEntry& each) override {
         Tick();
         FaultyFileSystem::Enumerate(p, each);
     }
@@ -151,6 +153,9 @@ public:
     }
     bool CopyFileOver(const std::string& f, const std::string& t, unsigned long& e) override {
         return Tick(), FaultyFileSystem::CopyFileOver(f, t, e);
+    }
+    bool CopyNewFile(const std::string& f, const std::string& t, unsigned long& e) override {
+        return Tick(), FaultyFileSystem::CopyNewFile(f, t, e);
     }
     bool RemoveFile(const std::string& p) override { return Tick(), FaultyFileSystem::RemoveFile(p); }
     bool ClearReadOnly(const std::string& p) override { return Tick(), FaultyFileSystem::ClearReadOnly(p); }

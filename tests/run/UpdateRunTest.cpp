@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -292,6 +293,41 @@ TEST(UpdateRun, AFailedCopyOfAFileNewToTheInstallationLeavesNothing) {
         EXPECT_TRUE(run.install->NoBackupLeft()) << name;
         const std::vector<std::string>& log = run.outcome.log;
         EXPECT_EQ(std::count(log.begin(), log.end(), "Copying OK"), 9) << name;
+    }
+}
+
+// Writes a file at the installed name as soon as the run has moved the installed file aside, as
+// another program might: what the run knows of the folder is then out of date.
+class AppearingFile : public Win32FileSystem {
+public:
+    explicit AppearingFile(std::string path) : path_(std::move(path)) {}
+    bool RenameFile(const std::string& from, const std::string& to) override {
+        const bool moved = Win32FileSystem::RenameFile(from, to);
+        if (moved && from == path_) WriteTextFile(path_, "appeared");
+        return moved;
+    }
+
+private:
+    std::string path_;
+};
+
+TEST(UpdateRun, AFileThatAppearsAtTheInstalledNameBeforeTheCopyFailsItAndTheBackupReturns) {
+    for (const std::string name : {"Reports\\a.fr3", "Pandex.exe"}) {
+        Installation install("appearing");
+        install.AddFamily({"a.fr3"});
+        AppearingFile files(install.AppDir() + name);
+        const RunOutcome outcome = RunOn(install, files, install.SourceDir());
+        EXPECT_EQ(install.Installed(name), install.OldContentOf(name)) << name;
+        EXPECT_TRUE(install.NoBackupLeft()) << name;
+        EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << name;
+        const auto failed = std::find_if(outcome.log.begin(), outcome.log.end(), [](const std::string& line) {
+            return line.rfind("Copying FAILED (", 0) == 0;
+        });
+        ASSERT_NE(failed, outcome.log.end()) << name;
+        const std::string exists = "Copying FAILED (" + SystemErrorText(ERROR_FILE_EXISTS) + ")";
+        const std::string alreadyExists = "Copying FAILED (" + SystemErrorText(ERROR_ALREADY_EXISTS) + ")";
+        EXPECT_TRUE(failed->rfind(exists, 0) == 0 || failed->rfind(alreadyExists, 0) == 0) << *failed;
+        EXPECT_EQ(std::count(outcome.log.begin(), outcome.log.end(), "Copying OK"), 8) << name;
     }
 }
 

@@ -21,7 +21,7 @@ bool FaultyFileSystem::Fails(const std::string& description, bool needsSpace) {
     return fails;
 }
 
-void FaultyFileSystem::Enumerate(const std::string& pattern, const std::function<void(const std::string&)>& each) {
+void FaultyFileSystem::Enumerate(const std::string& pattern, const EachEntry& each) {
     if (Fails("enumerate " + pattern, false)) return;
     real_.Enumerate(pattern, each);
 }
@@ -44,12 +44,22 @@ bool FaultyFileSystem::RenameFile(const std::string& from, const std::string& to
 
 bool FaultyFileSystem::CopyFileOver(const std::string& from, const std::string& to, unsigned long& error) {
     if (!Fails("copy " + from + " -> " + to, true)) return real_.CopyFileOver(from, to, error);
-    // A copy that runs out of space leaves what it wrote, and writing over a file truncates it
-    // first, as the system does.
+    FailCopy(from, to, error);
+    return false;
+}
+
+bool FaultyFileSystem::CopyNewFile(const std::string& from, const std::string& to, unsigned long& error) {
+    if (!Fails("copy " + from + " -> " + to, true)) return real_.CopyNewFile(from, to, error);
+    FailCopy(from, to, error);
+    return false;
+}
+
+// A copy that runs out of space leaves what it wrote, and writing over a file truncates it
+// first, as the system does.
+void FaultyFileSystem::FailCopy(const std::string& from, const std::string& to, unsigned long& error) const {
     const std::string source = ReadTextFile(from);
     if (error_ == ERROR_DISK_FULL && !source.empty()) WriteTextFile(to, source.substr(0, source.size() / 2));
     error = error_;
-    return false;
 }
 
 bool FaultyFileSystem::RemoveFile(const std::string& path) {

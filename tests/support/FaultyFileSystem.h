@@ -24,12 +24,13 @@ public:
     const std::vector<std::string>& Operations() const { return operations_; }
     const std::vector<std::string>& Failed() const { return failed_; }
 
-    void Enumerate(const std::string& pattern, const std::function<void(const std::string&)>& each) override;
+    void Enumerate(const std::string& pattern, const EachEntry& each) override;
     bool IsDirectory(const std::string& path) override;
     bool IsFile(const std::string& path) override;
     bool MakeDirectory(const std::string& path) override;
     bool RenameFile(const std::string& from, const std::string& to) override;
     bool CopyFileOver(const std::string& from, const std::string& to, unsigned long& error) override;
+    bool CopyNewFile(const std::string& from, const std::string& to, unsigned long& error) override;
     bool RemoveFile(const std::string& path) override;
     bool ClearReadOnly(const std::string& path) override;
     std::string ErrorText(unsigned long code) override { return real_.ErrorText(code); }
@@ -37,6 +38,8 @@ public:
 private:
     // Records the operation; true when it is to fail.
     bool Fails(const std::string& description, bool needsSpace);
+    // A copy made to fail, as the system fails it.
+    void FailCopy(const std::string& from, const std::string& to, unsigned long& error) const;
 
     Win32FileSystem real_;
     std::vector<std::string> operations_;
