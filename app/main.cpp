@@ -36,8 +36,7 @@ void __verbose_terminate_handler() { std::abort(); }
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     RestrictDllSearch();
     // Started again while a run is under way on this installation: nothing to do, nothing shown.
-    const unsigned codePage = AnsiCodePage();
-    InstallationClaim claim(DirectoryPart(OwnExecutablePath(), codePage), codePage);
+    InstallationClaim claim(DirectoryPart(OwnExecutablePath(), AnsiCodePage()));
     if (!claim.Held()) return 0;
     try {
         Application->Initialize();

@@ -9,5 +9,5 @@ bool IsLeadByte(unsigned codePage, unsigned char byte);
 // The system's ANSI code page, the one every 8-bit text of the program is written in.
 unsigned AnsiCodePage();
 
-// text (in the ANSI code page codePage) as the file system compares names: letter case ignored.
-std::wstring FoldedName(const std::string& text, unsigned codePage);
+// A name in the system's ANSI code page as the file system compares names: letter case ignored.
+std::string FoldedName(const std::string& name);

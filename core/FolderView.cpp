@@ -3,20 +3,21 @@
 #include "CodePage.h"
 #include "PathRules.h"
 
-FolderView::FolderView(IFileSystem& files, const std::string& folder, unsigned codePage) : codePage_(codePage) {
-    files.Enumerate(CombinePath(folder, "*", codePage), [&](const std::string& name, bool isDirectory) {
-        Set(name, isDirectory ? Entry::Directory : Entry::File);
+void FolderView::Read(IFileSystem& files, const std::string& root, const std::string& subfolder, unsigned codePage) {
+    const std::string pattern = CombinePath(CombinePath(root, subfolder, codePage), "*", codePage);
+    files.Enumerate(pattern, [&](const std::string& name, bool isDirectory) {
+        Set(CombinePath(subfolder, name, codePage), isDirectory ? Entry::Directory : Entry::File);
     });
 }
 
-FolderView::Entry FolderView::Find(const std::string& name) const {
-    const auto found = entries_.find(FoldedName(name, codePage_));
+FolderView::Entry FolderView::Find(const std::string& path) const {
+    const auto found = entries_.find(FoldedName(path));
     return found == entries_.end() ? Entry::None : found->second;
 }
 
-void FolderView::Set(const std::string& name, Entry entry) {
+void FolderView::Set(const std::string& path, Entry entry) {
     if (entry == Entry::None)
-        entries_.erase(FoldedName(name, codePage_));
+        entries_.erase(FoldedName(path));
     else
-        entries_[FoldedName(name, codePage_)] = entry;
+        entries_[FoldedName(path)] = entry;
 }

@@ -9,8 +9,8 @@
 // or its holder ends; no process that the holder starts shares it.
 class InstallationClaim {
 public:
-    InstallationClaim() = default;  // holds nothing
-    InstallationClaim(const std::string& folder, unsigned codePage);
+    InstallationClaim() = default;                          // holds nothing
+    explicit InstallationClaim(const std::string& folder);  // in the system's ANSI code page
 
     // False when another process holds the claim on the same folder.
     bool Held() const { return held_; }

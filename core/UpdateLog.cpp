@@ -16,7 +16,9 @@ void UpdateLog::Line(const char* format, ...) {
     if (!file_) return;
     va_list arguments;
     va_start(arguments, format);
-    std::vfprintf(file_.get(), format, arguments);
+    // The system C library's own formatting: the compiler's portable replacement, which the C++
+    // library asks for by default, would add a tenth to the program's size for "%s" and "%d".
+    __ms_vfprintf(file_.get(), format, arguments);
     va_end(arguments);
     std::fflush(file_.get());
 }

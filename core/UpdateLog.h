@@ -26,7 +26,7 @@ public:
 
 private:
     // One formatted write per line, passed on to the system at once.
-    void Line(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void Line(const char* format, ...) __attribute__((format(ms_printf, 2, 3)));
 
     struct Closer {
         void operator()(std::FILE* file) const { std::fclose(file); }

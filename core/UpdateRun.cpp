@@ -1,9 +1,9 @@
 #include "UpdateRun.h"
 
-#include "CodePage.h"
 #include "NamedFiles.h"
 #include "PathRules.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -43,48 +43,31 @@ void UpdateRun::RunUpdate() {
 
     // Every name is known before the first step: whether "_" + a name is a template of its own
     // must not depend on the order of the names.
-    std::vector<SourceTemplate> found;
-    files_.Enumerate(pattern, [&](const std::string& name, bool isDirectory) { found.push_back({name, isDirectory}); });
-    NoteBroughtFiles(found);
-    for (const SourceTemplate& file : found) Replace(Step::Template, TemplateFolder, file.name, file.isDirectory);
+    std::vector<std::string> names;
+    files_.Enumerate(pattern, [&](const std::string& name, bool isDirectory) {
+        names.push_back(name);
+        brought_.Set(CombinePath(TemplateFolder, name, codePage_), isDirectory ? Entry::Directory : Entry::File);
+    });
+    for (const NamedFile& file : NamedFiles)
+        brought_.Set(CombinePath(file.subfolder, file.name, codePage_), Entry::File);
+    for (const std::string& name : names) Replace(Step::Template, TemplateFolder, name);
     for (const NamedFile& file : NamedFiles) ReplaceFile(file.subfolder, file.name);
     progress_.Pump();
 }
 
 void UpdateRun::ReplaceFile(const std::string& subfolder, const std::string& name) {
-    Replace(Step::NamedFile, subfolder, name, false);
+    Replace(Step::NamedFile, subfolder, name);
 }
 
 UpdateRun::Item UpdateRun::ItemOf(const std::string& subfolder, const std::string& name) {
     const std::string targetFolder = CombinePath(appDir_, subfolder, codePage_);
+    if (std::find(foldersRead_.begin(), foldersRead_.end(), subfolder) == foldersRead_.end()) {
+        installed_.Read(files_, appDir_, subfolder, codePage_);
+        foldersRead_.push_back(subfolder);
+    }
     return {CombinePath(CombinePath(sourceDir_, subfolder, codePage_), name, codePage_),
-            CombinePath(targetFolder, name, codePage_),
-            CombinePath(targetFolder, "_" + name, codePage_),
-            name,
-            "_" + name,
-            InstalledFolder(subfolder)};
-}
-
-FolderView& UpdateRun::InstalledFolder(const std::string& subfolder) {
-    auto found = installed_.find(subfolder);
-    if (found == installed_.end())
-        found = installed_
-                    .emplace(std::piecewise_construct, std::forward_as_tuple(subfolder),
-                             std::forward_as_tuple(files_, CombinePath(appDir_, subfolder, codePage_), codePage_))
-                    .first;
-    return found->second;
-}
-
-void UpdateRun::NoteBroughtFiles(const std::vector<SourceTemplate>& templates) {
-    brought_.clear();
-    for (const SourceTemplate& file : templates)
-        brought_.insert(FoldedName(CombinePath(TemplateFolder, file.name, codePage_), codePage_));
-    for (const NamedFile& file : NamedFiles)
-        brought_.insert(FoldedName(CombinePath(file.subfolder, file.name, codePage_), codePage_));
-}
-
-bool UpdateRun::Brings(const std::string& subfolder, const std::string& name) const {
-    return brought_.count(FoldedName(CombinePath(subfolder, name, codePage_), codePage_)) != 0;
+            CombinePath(targetFolder, name, codePage_), CombinePath(targetFolder, "_" + name, codePage_),
+            CombinePath(subfolder, name, codePage_), CombinePath(subfolder, "_" + name, codePage_)};
 }
 
 // The backup's name may be that of a file the new version brings, such as "_x.fr3" beside
@@ -93,20 +76,18 @@ bool UpdateRun::Brings(const std::string& subfolder, const std::string& name) co
 // an interruption between rename and copy, the backup is the only copy of the installed file. It
 // also stays when the source lacks the file, whose copy is bound to fail: after an interruption
 // during the copy, the installed name holds a partial file and the backup the good one.
-void UpdateRun::Replace(Step step, const std::string& subfolder, const std::string& name, bool sourceIsDirectory) {
+void UpdateRun::Replace(Step step, const std::string& subfolder, const std::string& name) {
     const Item item = ItemOf(subfolder, name);
-    FolderView& installed = item.installed;
-    const bool backupIsBrought = Brings(subfolder, item.backupName);
+    const bool backupIsBrought = brought_.Find(item.backupName) != Entry::None;
 
     progress_.SetTitle(item.source);
     if (step == Step::NamedFile) progress_.Pump();
     log_.Renaming(item.target, item.backup);
-    const Entry targetBefore = installed.Find(item.name);
-    if (!backupIsBrought && targetBefore == Entry::File && installed.Find(item.backupName) == Entry::File &&
-        (step == Step::Template ? !sourceIsDirectory : files_.IsFile(item.source)))
-        RemoveForGood(installed, item.backupName, item.backup);
-    const bool backupMade =
-        targetBefore != Entry::None && Rename(installed, item.name, item.target, item.backupName, item.backup);
+    const Entry targetBefore = installed_.Find(item.name);
+    if (!backupIsBrought && targetBefore == Entry::File && installed_.Find(item.backupName) == Entry::File &&
+        (step == Step::Template ? brought_.Find(item.name) == Entry::File : files_.IsFile(item.source)))
+        RemoveForGood(item.backupName, item.backup);
+    const bool backupMade = targetBefore != Entry::None && Rename(item.name, item.target, item.backupName, item.backup);
     StepAndPump();
 
     log_.Copying(item.source, item.target);
@@ -116,10 +97,10 @@ void UpdateRun::Replace(Step step, const std::string& subfolder, const std::stri
     unsigned long error = 0;
     if (nameFree ? files_.CopyNewFile(item.source, item.target, error)
                  : files_.CopyFileOver(item.source, item.target, error)) {
-        installed.Set(item.name, Entry::File);
+        installed_.Set(item.name, Entry::File);
         log_.CopyingOk();
-        if ((backupMade || !backupIsBrought) && installed.Find(item.backupName) == Entry::File)
-            RemoveForGood(installed, item.backupName, item.backup);
+        if ((backupMade || !backupIsBrought) && installed_.Find(item.backupName) == Entry::File)
+            RemoveForGood(item.backupName, item.backup);
     } else {
         const std::string text = files_.ErrorText(error);
         if (step == Step::NamedFile) {
@@ -137,28 +118,26 @@ void UpdateRun::Replace(Step step, const std::string& subfolder, const std::stri
 // from its backup, or nothing. A failed copy may leave a partial file, which would otherwise keep
 // a full disk full for every later copy; a file that the copy found in its way is not its own.
 void UpdateRun::Undo(const Item& item, bool backupMade, Entry targetBefore, bool backupIsBrought, bool copyFoundAFile) {
-    FolderView& installed = item.installed;
-    installed.Set(item.name, Entry::File);
-    if (backupMade || (targetBefore == Entry::None && !copyFoundAFile))
-        RemoveForGood(installed, item.name, item.target);
-    if (backupMade || (!backupIsBrought && installed.Find(item.backupName) != Entry::None))
-        Rename(installed, item.backupName, item.backup, item.name, item.target);
+    installed_.Set(item.name, Entry::File);
+    if (backupMade || (targetBefore == Entry::None && !copyFoundAFile)) RemoveForGood(item.name, item.target);
+    if (backupMade || (!backupIsBrought && installed_.Find(item.backupName) != Entry::None))
+        Rename(item.backupName, item.backup, item.name, item.target);
 }
 
-bool UpdateRun::Rename(FolderView& folder, const std::string& fromName, const std::string& from,
-                       const std::string& toName, const std::string& to) {
+bool UpdateRun::Rename(const std::string& fromName, const std::string& from, const std::string& toName,
+                       const std::string& to) {
     if (!files_.RenameFile(from, to)) return false;
-    const Entry moved = folder.Find(fromName);
-    folder.Set(toName, moved == Entry::None ? Entry::File : moved);
-    folder.Set(fromName, Entry::None);
+    const Entry moved = installed_.Find(fromName);
+    installed_.Set(toName, moved == Entry::None ? Entry::File : moved);
+    installed_.Set(fromName, Entry::None);
     return true;
 }
 
 // Files installed from read-only media carry the attribute, and so do their backups: a backup
 // that stayed for it would block the rename of every later update.
-void UpdateRun::RemoveForGood(FolderView& folder, const std::string& name, const std::string& path) {
+void UpdateRun::RemoveForGood(const std::string& name, const std::string& path) {
     if (files_.RemoveFile(path) || (files_.ClearReadOnly(path) && files_.RemoveFile(path)))
-        folder.Set(name, Entry::None);
+        installed_.Set(name, Entry::None);
 }
 
 void UpdateRun::StepAndPump() {

@@ -5,8 +5,6 @@
 #include "Progress.h"
 #include "UpdateLog.h"
 
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -25,26 +23,17 @@ private:
     enum class Step { Template, NamedFile };
     using Entry = FolderView::Entry;
 
-    // One replacement: the paths, and the names in the installed folder's view.
+    // One replacement: the paths, and the target's and the backup's paths in the views.
     struct Item {
         std::string source, target, backup;
         std::string name, backupName;
-        FolderView& installed;
-    };
-    struct SourceTemplate {
-        std::string name;
-        bool isDirectory;
     };
 
     Item ItemOf(const std::string& subfolder, const std::string& name);
-    FolderView& InstalledFolder(const std::string& subfolder);
-    void NoteBroughtFiles(const std::vector<SourceTemplate>& templates);
-    bool Brings(const std::string& subfolder, const std::string& name) const;
-    void Replace(Step step, const std::string& subfolder, const std::string& name, bool sourceIsDirectory);
+    void Replace(Step step, const std::string& subfolder, const std::string& name);
     void Undo(const Item& item, bool backupMade, Entry targetBefore, bool backupIsBrought, bool copyFoundAFile);
-    bool Rename(FolderView& folder, const std::string& fromName, const std::string& from, const std::string& toName,
-                const std::string& to);
-    void RemoveForGood(FolderView& folder, const std::string& name, const std::string& path);
+    bool Rename(const std::string& fromName, const std::string& from, const std::string& toName, const std::string& to);
+    void RemoveForGood(const std::string& name, const std::string& path);
     void StepAndPump();
 
     std::string sourceDir_;
@@ -53,7 +42,7 @@ private:
     IFileSystem& files_;
     IProgress& progress_;
     UpdateLog& log_;
-    // Every file the run copies in, as a path relative to the installation, letter case folded.
-    std::set<std::wstring> brought_;
-    std::map<std::string, FolderView> installed_;  // by subfolder, each read at its first step
+    FolderView installed_;                  // the installation's entries, each folder read at its first step
+    std::vector<std::string> foldersRead_;  // subfolders, as the steps name them
+    FolderView brought_;                    // every file the run copies in
 };
