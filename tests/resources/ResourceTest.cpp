@@ -1,0 +1,193 @@
+#include "classlib/Handles.h"
+#include "support/UpdaterProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+// The resources of the built updater as Windows reads them: its version, its manifest, its icons.
+namespace {
+
+using LibraryHandle = Owned<HMODULE, &::FreeLibrary>;
+
+// The project's version, "x.y.z", as CTest passes it from the build.
+std::string ProjectVersion() {
+    const char* version = std::getenv("OSTREL_PROJECT_VERSION");
+    return version ? version : "";
+}
+
+std::vector<unsigned> VersionNumbers(const std::string& text) {
+    std::vector<unsigned> numbers;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('.', start), text.size());
+        numbers.push_back(static_cast<unsigned>(std::strtoul(text.substr(start, end - start).c_str(), nullptr, 10)));
+        start = end + 1;
+    }
+    return numbers;
+}
+
+std::string Updater() { return BuiltProgram("OstrelUpdater.exe"); }
+
+std::vector<char> VersionInfo() {
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(Updater().c_str(), &ignored);
+    std::vector<char> info(size);
+    if (size == 0 || !GetFileVersionInfoA(Updater().c_str(), 0, size, info.data())) info.clear();
+    return info;
+}
+
+// A resource of the updater's, its bytes as they are stored.
+std::string ResourceBytes(HMODULE module, LPCSTR type, WORD id) {
+    HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(id), type);
+    if (!resource) return {};
+    HGLOBAL loaded = LoadResource(module, resource);
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    if (!bytes) return {};
+    return std::string(static_cast<const char*>(bytes), SizeofResource(module, resource));
+}
+
+class UpdaterResources : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(VersionNumbers(ProjectVersion()).size(), 3u) << "OSTREL_PROJECT_VERSION: " << ProjectVersion();
+        ASSERT_TRUE(module_) << Updater() << ": " << GetLastError();
+    }
+    LibraryHandle module_{LoadLibraryExA(Updater().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)};
+};
+
+TEST_F(UpdaterResources, TheFixedVersionsAreTheProjectsVersion) {
+    std::vector<char> info = VersionInfo();
+    ASSERT_FALSE(info.empty()) << GetLastError();
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+    ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
+    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+    const std::vector<unsigned> v = VersionNumbers(ProjectVersion());
+    const DWORD high = MAKELONG(v[1], v[0]);
+    const DWORD low = MAKELONG(0, v[2]);
+    EXPECT_EQ(fixed->dwFileVersionMS, high);
+    EXPECT_EQ(fixed->dwFileVersionLS, low);
+    EXPECT_EQ(fixed->dwProductVersionMS, high);
+    EXPECT_EQ(fixed->dwProductVersionLS, low);
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+}
+
+TEST_F(UpdaterResources, TheVersionTextsAreTheProjectsVersion) {
+    std::vector<char> info = VersionInfo();
+    ASSERT_FALSE(info.empty()) << GetLastError();
+    const struct {
+        const char* name;
+        std::string expected;
+    } cases[] = {
+        {"FileVersion", ProjectVersion() + ".0"},
+        {"ProductVersion", ProjectVersion() + ".0"},
+        {"ProductName", "Ostrel Updater"},
+        {"OriginalFilename", "OstrelUpdater.exe"},
+    };
+    for (const auto& c : cases) {
+        char* text = nullptr;
+        UINT length = 0;
+        const std::string path = std::string("\\StringFileInfo\\040904B0\\") + c.name;
+        ASSERT_TRUE(VerQueryValueA(info.data(), path.c_str(), reinterpret_cast<void**>(&text), &length)) << c.name;
+        EXPECT_EQ(std::string(text), c.expected) << c.name;
+    }
+}
+
+TEST_F(UpdaterResources, TheManifestNamesTheProjectsVersion) {
+    const std::string manifest = ResourceBytes(module_.get(), RT_MANIFEST, 1);
+    const std::string identity = "<assemblyIdentity type=\"win32\" name=\"Ostrel.OstrelUpdater\" version=\"" +
+                                 ProjectVersion() + ".0\" processorArchitecture=\"x86\"/>";
+    EXPECT_NE(manifest.find(identity), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos) << manifest;
+}
+
+// The icon group's directory as stored in the executable: a GRPICONDIR and its entries.
+#pragma pack(push, 2)
+struct GroupHeader {
+    WORD reserved;
+    WORD type;
+    WORD count;
+};
+struct GroupEntry {
+    BYTE width;
+    BYTE height;
+    BYTE colourCount;
+    BYTE reserved;
+    WORD planes;
+    WORD bitCount;
+    DWORD bytesInRes;
+    WORD id;
+};
+#pragma pack(pop)
+
+std::uint32_t BigEndian32(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// Every size Windows shows: the 16-colour image of old, 32-bit images with alpha for the rest,
+// the largest PNG-compressed.
+TEST_F(UpdaterResources, TheIconGroupHoldsEverySizeWindowsShows) {
+    const struct {
+        int size;
+        int colourCount;
+        int bitCount;
+        bool png;
+    } expected[] = {{16, 0, 32, false}, {24, 0, 32, false}, {32, 16, 4, false}, {48, 0, 32, false}, {256, 0, 32, true}};
+
+    const std::string group = ResourceBytes(module_.get(), RT_GROUP_ICON, 1);
+    ASSERT_GE(group.size(), sizeof(GroupHeader));
+    GroupHeader header{};
+    std::memcpy(&header, group.data(), sizeof header);
+    EXPECT_EQ(header.type, 1);
+    ASSERT_EQ(header.count, std::size(expected));
+    ASSERT_EQ(group.size(), sizeof(GroupHeader) + header.count * sizeof(GroupEntry));
+
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const auto& want = expected[i];
+        SCOPED_TRACE(std::to_string(want.size) + " px");
+        GroupEntry entry{};
+        std::memcpy(&entry, group.data() + sizeof(GroupHeader) + i * sizeof(GroupEntry), sizeof entry);
+        EXPECT_EQ(entry.width, want.size % 256);  // 256 is written as 0
+        EXPECT_EQ(entry.height, want.size % 256);
+        EXPECT_EQ(entry.colourCount, want.colourCount);
+        EXPECT_EQ(entry.bitCount, want.bitCount);
+
+        const std::string image = ResourceBytes(module_.get(), RT_ICON, entry.id);
+        ASSERT_EQ(image.size(), entry.bytesInRes);
+        if (want.png) {
+            ASSERT_GE(image.size(), 33u);
+            EXPECT_EQ(image.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+            EXPECT_EQ(image.substr(12, 4), "IHDR");
+            EXPECT_EQ(BigEndian32(image, 16), static_cast<std::uint32_t>(want.size));
+            EXPECT_EQ(BigEndian32(image, 20), static_cast<std::uint32_t>(want.size));
+            EXPECT_EQ(image[24], 8);  // bits per channel
+            EXPECT_EQ(image[25], 6);  // red, green, blue and alpha
+        } else {
+            ASSERT_GE(image.size(), sizeof(BITMAPINFOHEADER));
+            BITMAPINFOHEADER bitmap{};
+            std::memcpy(&bitmap, image.data(), sizeof bitmap);
+            EXPECT_EQ(bitmap.biWidth, want.size);
+            EXPECT_EQ(bitmap.biHeight, want.size * 2);  // the colour bitmap and the mask
+            EXPECT_EQ(bitmap.biBitCount, want.bitCount);
+        }
+
+        // The image Windows itself picks for that size is this one.
+        const int picked = LookupIconIdFromDirectoryEx(reinterpret_cast<PBYTE>(const_cast<char*>(group.data())), TRUE,
+                                                       want.size, want.size, LR_DEFAULTCOLOR);
+        EXPECT_EQ(picked, entry.id);
+    }
+}
+
+}  // namespace
