@@ -3,6 +3,8 @@
 // wait returned (GetSystemTimePreciseAsFileTime, 100 ns units, the clock the stand-in main program
 // records), the exit code and the peak memory. A show state other than "-" goes to the program
 // through STARTF_USESHOWWINDOW (7: minimised, not activated).
+#include "base/Handles.h"
+
 #include <windows.h>
 #include <psapi.h>
 
@@ -58,15 +60,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_launch: cannot start %s (%lu)\n", argv[3], GetLastError());
         return 1;
     }
+    const KernelHandle process(started.hProcess);
+    const KernelHandle thread(started.hThread);
     // The counters of a process that has ended may be gone: sample while it runs, keep the largest.
     Peaks peaks;
-    while (WaitForSingleObject(started.hProcess, 5) == WAIT_TIMEOUT) peaks.Sample(started.hProcess);
+    while (WaitForSingleObject(process.get(), 5) == WAIT_TIMEOUT) peaks.Sample(process.get());
     const unsigned long long end = Now();
-    peaks.Sample(started.hProcess);
+    peaks.Sample(process.get());
     DWORD exitCode = 0;
-    GetExitCodeProcess(started.hProcess, &exitCode);
-    CloseHandle(started.hThread);
-    CloseHandle(started.hProcess);
+    GetExitCodeProcess(process.get(), &exitCode);
 
     std::printf("start=%llu end=%llu exit=%lu peak_ws=%lu peak_pf=%lu\n", start, end,
                 static_cast<unsigned long>(exitCode), static_cast<unsigned long>(peaks.workingSet),

@@ -1,5 +1,6 @@
 // bench_plaincopy <installDir\> <sourceDir\>: copies every report template and named file of the
 // source over its installed copy, and does nothing else. Both folders end in "\".
+#include "base/Handles.h"
 #include "core/NamedFiles.h"
 
 #include <windows.h>
@@ -13,13 +14,12 @@ int main(int argc, char** argv) {
 
     int failed = 0;
     WIN32_FIND_DATAA entry;
-    const HANDLE find = FindFirstFileA((sourceDir + "Reports\\*.fr3").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
+    const FindHandle find(FindFirstFileA((sourceDir + "Reports\\*.fr3").c_str(), &entry));
+    if (find) {
         do {
             const std::string name = std::string("Reports\\") + entry.cFileName;
             if (!CopyFileA((sourceDir + name).c_str(), (appDir + name).c_str(), FALSE)) ++failed;
-        } while (FindNextFileA(find, &entry));
-        FindClose(find);
+        } while (FindNextFileA(find.get(), &entry));
     }
     for (const NamedFile& file : NamedFiles) {
         const std::string name = std::string(file.subfolder) + file.name;

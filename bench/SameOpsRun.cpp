@@ -1,5 +1,6 @@
 #include "SameOpsRun.h"
 
+#include "base/Handles.h"
 #include "core/NamedFiles.h"
 
 #include <windows.h>
@@ -19,12 +20,11 @@ bool IsDirectory(const std::string& path) {
 template <typename Each>
 void Enumerate(const std::string& pattern, Each each) {
     WIN32_FIND_DATAA entry;
-    const HANDLE find = FindFirstFileA(pattern.c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return;
+    const FindHandle find(FindFirstFileA(pattern.c_str(), &entry));
+    if (!find) return;
     do {
         each(entry.cFileName);
-    } while (FindNextFileA(find, &entry));
-    FindClose(find);
+    } while (FindNextFileA(find.get(), &entry));
 }
 
 void Replace(const std::string& source, const std::string& target, const std::string& backup) {

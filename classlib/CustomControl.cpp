@@ -4,10 +4,8 @@ bool TCustomControl::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT&
     switch (message) {
         case WM_ERASEBKGND: result = 1; return true;
         case WM_PAINT: {
-            PAINTSTRUCT paint;
-            const HDC dc = BeginPaint(Handle(), &paint);
-            Paint(dc);
-            EndPaint(Handle(), &paint);
+            PaintDC dc(Handle());
+            Paint(dc.get());
             return true;
         }
         case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(wParam)); return true;

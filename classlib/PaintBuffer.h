@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Handles.h"
+#include "WindowHandles.h"
 
 #include <windows.h>
 

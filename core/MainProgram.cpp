@@ -1,6 +1,6 @@
 #include "MainProgram.h"
 
-#include "classlib/Handles.h"
+#include "base/Handles.h"
 
 #include <windows.h>
 

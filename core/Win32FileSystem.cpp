@@ -1,7 +1,7 @@
 #include "Win32FileSystem.h"
 
 #include "ErrorText.h"
-#include "classlib/Handles.h"
+#include "base/Handles.h"
 
 #include <windows.h>
 

@@ -87,7 +87,7 @@ TEST(Locks, ANamedFileHeldOpenWithoutSharingIsLeftAsItWas) {
     UpdaterInstallation install("locked-named");
     const std::string target = install.AppDir() + "VaultDesk.exe";
     KernelHandle lock(CreateFileA(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_NE(lock.get(), INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(lock);
     ASSERT_EQ(install.Run(Arguments(install)), 0u);
     lock.reset();
     EXPECT_EQ(install.Installed("VaultDesk.exe"), install.OldContentOf("VaultDesk.exe"));
@@ -124,7 +124,7 @@ TEST(Locks, ATemplateHeldOpenWithDeleteSharingIsReplaced) {
     const std::string target = install.AppDir() + "Reports\\a.fr3";
     KernelHandle held(CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, 0, nullptr));
-    ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(held);
     ASSERT_EQ(install.Run(Arguments(install)), 0u);
     held.reset();
     EXPECT_EQ(install.Installed("Reports\\a.fr3"), install.NewContentOf("Reports\\a.fr3"));
@@ -180,7 +180,7 @@ TEST(Locks, AnOldLogHeldOpenLeavesTheRunWithoutALog) {
     const std::string logPath = install.AppDir() + "OstrelUpdater.log";
     WriteTextFile(logPath, "the log of an earlier run");
     KernelHandle held(CreateFileA(logPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(held);
     ASSERT_EQ(install.Run(Arguments(install)), 0u);
     held.reset();
     EXPECT_EQ(install.LogBytes(), "the log of an earlier run");

@@ -1,4 +1,4 @@
-#include "classlib/Handles.h"
+#include "base/Handles.h"
 #include "support/UpdaterProcess.h"
 
 #include <gtest/gtest.h>

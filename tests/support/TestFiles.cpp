@@ -1,5 +1,6 @@
 #include "TestFiles.h"
 
+#include "base/Handles.h"
 #include "core/PathRules.h"
 #include "core/Win32FileSystem.h"
 
@@ -70,13 +71,12 @@ void RemoveTree(const std::string& path) {
 std::vector<std::string> FolderEntries(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA entry;
-    const HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return names;
+    const FindHandle find(FindFirstFileA((folder + "\\*").c_str(), &entry));
+    if (!find) return names;
     do {
         const std::string name = entry.cFileName;
         if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(find, &entry));
-    FindClose(find);
+    } while (FindNextFileA(find.get(), &entry));
     std::sort(names.begin(), names.end());
     return names;
 }

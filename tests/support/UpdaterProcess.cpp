@@ -94,10 +94,7 @@ HWND ChildProcess::WaitForWindow(const char* className, DWORD timeoutMs) const {
 
 void KillProcessesUnder(const std::string& folder) {
     KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (snapshot.get() == INVALID_HANDLE_VALUE) {
-        (void)snapshot.release();
-        return;
-    }
+    if (!snapshot) return;
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32First(snapshot.get(), &entry); more; more = Process32Next(snapshot.get(), &entry)) {

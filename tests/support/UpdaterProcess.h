@@ -1,6 +1,6 @@
 #pragma once
 
-#include "classlib/Handles.h"
+#include "base/Handles.h"
 
 #include <windows.h>
 
@@ -26,7 +26,7 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    bool Started() const { return process_ != nullptr; }
+    bool Started() const { return static_cast<bool>(process_); }
     DWORD Id() const { return id_; }
     // The exit code, or STILL_ACTIVE when it has not ended within timeoutMs.
     DWORD WaitForExit(DWORD timeoutMs);

@@ -1,39 +1,15 @@
 #pragma once
 
+#include "base/Handles.h"
+
 #include <windows.h>
 
-#include <memory>
-#include <type_traits>
+// Owners of the window system's handles: windows, device contexts and GDI objects.
 
-// Move-only owners of the Windows handles the program holds.
-
-template <auto Release>
-struct ReleaseWith {
-    template <typename Handle>
-    void operator()(Handle handle) const {
-        Release(handle);
-    }
-};
-
-template <typename Handle, auto Release>
-using Owned = std::unique_ptr<std::remove_pointer_t<Handle>, ReleaseWith<Release>>;
-
-using KernelHandle = Owned<HANDLE, &::CloseHandle>;
 using WindowHandle = Owned<HWND, &::DestroyWindow>;
 using MemoryDC = Owned<HDC, &::DeleteDC>;
 template <typename GdiHandle>
 using GdiObject = Owned<GdiHandle, &::DeleteObject>;
-
-// FindFirstFile reports failure as INVALID_HANDLE_VALUE, not null.
-class FindHandle {
-public:
-    explicit FindHandle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
-    HANDLE get() const { return handle_.get(); }
-    explicit operator bool() const { return handle_ != nullptr; }
-
-private:
-    Owned<HANDLE, &::FindClose> handle_;
-};
 
 // The DC a window lends for painting outside WM_PAINT, or the screen's with a null window.
 class WindowDC {
@@ -48,6 +24,22 @@ public:
 
 private:
     HWND window_;
+    HDC dc_;
+};
+
+// The DC of one WM_PAINT: the paint ends with the owner, also when drawing throws, so the window
+// is never left waiting for a paint that already ran.
+class PaintDC {
+public:
+    explicit PaintDC(HWND window) : window_(window), dc_(BeginPaint(window, &paint_)) {}
+    ~PaintDC() { EndPaint(window_, &paint_); }
+    PaintDC(const PaintDC&) = delete;
+    PaintDC& operator=(const PaintDC&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HWND window_;
+    PAINTSTRUCT paint_{};
     HDC dc_;
 };
 
