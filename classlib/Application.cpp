@@ -1,6 +1,6 @@
 #include "Application.h"
 
-#include "Exception.h"
+#include "Events.h"
 
 #include <windows.h>
 
@@ -17,7 +17,10 @@ int StartupShowState() {
     return (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL;
 }
 
-void TApplication::Initialize() { terminated_ = false; }
+void TApplication::Initialize() {
+    terminated_ = false;
+    InstallExceptionReporter([](const std::exception_ptr& error) { Application->ShowException(error); });
+}
 
 void TApplication::SetTitle(const std::string& title) {
     title_ = title;
@@ -55,26 +58,11 @@ void TApplication::ProcessMessages() {
     }
 }
 
-void TApplication::ShowException(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        ShowException(e);
-    } catch (...) {
-        ShowException(Exception(""));
-    }
-}
+void TApplication::ShowException(const std::exception_ptr& error) { ShowMessageBox(ExceptionMessage(error)); }
 
-void TApplication::ShowException(const std::exception& error) {
+void TApplication::ShowException(const std::exception& error) { ShowMessageBox(error.what()); }
+
+void TApplication::ShowMessageBox(const std::string& text) {
     const HWND owner = mainForm_ ? mainForm_->Handle() : nullptr;
-    MessageBoxA(owner, error.what(), title_.c_str(), MB_OK | MB_ICONSTOP);
-}
-
-void TApplication::RaiseEvent(const std::function<void()>& handler) {
-    if (!handler) return;
-    try {
-        handler();
-    } catch (...) {
-        ShowException(std::current_exception());
-    }
+    MessageBoxA(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
 }

@@ -3,13 +3,13 @@
 #include "Form.h"
 
 #include <exception>
-#include <functional>
 #include <memory>
 #include <string>
 
 // The one application object: owns the main form, runs the message loop, shows what escapes.
 class TApplication {
 public:
+    // Installs the exception box as the reporter of what escapes an event handler.
     void Initialize();
     const std::string& Title() const { return title_; }
     void SetTitle(const std::string& title);  // the main window's text, on its taskbar button
@@ -20,29 +20,29 @@ public:
         auto form = std::make_unique<Form>();
         reference = form.get();
         mainForm_ = std::move(form);
+        mainForm_->SetEndsApplicationOnClose(true);
         SetWindowTextA(mainForm_->HandleNeeded(), title_.c_str());
         mainForm_->DoCreate();
     }
-    TForm* MainForm() const { return mainForm_.get(); }
 
     // Shows the main form (minimised when the process was started so) and runs the message loop
-    // until Terminate.
+    // until Terminate or the quit message.
     void Run();
     void Terminate() { terminated_ = true; }
     bool Terminated() const { return terminated_; }
     // Lets every pending message run, then returns.
     void ProcessMessages();
 
+    // The exception box: the error's message under the title, owned by the main form.
     void ShowException(const std::exception_ptr& error);
     void ShowException(const std::exception& error);
-    // Runs an event handler; what escapes it is shown in the exception box and goes no further.
-    void RaiseEvent(const std::function<void()>& handler);
 
     // The end of the process destroys the windows; nothing of them should outlive the loop.
     void Finish() { mainForm_.reset(); }
 
 private:
     bool HandleMessage();
+    void ShowMessageBox(const std::string& text);
 
     std::string title_;
     std::unique_ptr<TForm> mainForm_;

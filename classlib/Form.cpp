@@ -1,6 +1,6 @@
 #include "Form.h"
 
-#include "Application.h"
+#include "Events.h"
 #include "Graphics.h"
 
 TForm::TForm(const TFormSettings& settings) : settings_(settings) {}
@@ -22,12 +22,12 @@ HWND TForm::HandleNeeded() {
     return Handle();
 }
 
-void TForm::DoCreate() { Application->RaiseEvent(OnCreate); }
+void TForm::DoCreate() { RaiseEvent(OnCreate); }
 
 void TForm::RaiseShow() {
     if (showRaised_) return;
     showRaised_ = true;
-    Application->RaiseEvent(OnShow);
+    RaiseEvent(OnShow);
 }
 
 void TForm::Show() {
@@ -39,8 +39,8 @@ void TForm::Show() {
 void TForm::ShowMinimized() { ShowWindow(HandleNeeded(), SW_SHOWMINNOACTIVE); }
 
 void TForm::Close() {
-    if (Application->MainForm() == this)
-        Application->Terminate();
+    if (endsApplication_)
+        PostQuitMessage(0);
     else
         ShowWindow(Handle(), SW_HIDE);
 }

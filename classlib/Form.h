@@ -5,8 +5,9 @@
 
 #include <functional>
 
-// A top-level window with create and show events. Closing the main form asks the application
-// to end; the window itself lives until the application lets it go.
+// A top-level window with create and show events. Closing the form that ends the application
+// posts the quit message, which ends the message loop; any other form is hidden. The window
+// itself lives until its owner lets it go.
 class TForm : public TWinControl {
 public:
     // The window itself is made when first needed, so that the components come first; the
@@ -21,6 +22,7 @@ public:
     void Show();           // raises OnShow first, then makes the window visible
     void ShowMinimized();  // iconic, without OnShow: that waits until the user restores it
     void Close();
+    void SetEndsApplicationOnClose(bool ends) { endsApplication_ = ends; }
 
 protected:
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -30,4 +32,5 @@ private:
 
     const TFormSettings& settings_;
     bool showRaised_ = false;
+    bool endsApplication_ = false;
 };

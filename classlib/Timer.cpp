@@ -1,6 +1,6 @@
 #include "Timer.h"
 
-#include "Application.h"
+#include "Events.h"
 
 #include <map>
 
@@ -28,5 +28,5 @@ void TTimer::SetEnabled(bool enabled) {
 
 void CALLBACK TTimer::Tick(HWND, UINT, UINT_PTR id, DWORD) {
     const auto timer = RunningTimers().find(id);
-    if (timer != RunningTimers().end()) Application->RaiseEvent(timer->second->OnTimer);
+    if (timer != RunningTimers().end()) RaiseEvent(timer->second->OnTimer);
 }

@@ -1,6 +1,6 @@
 #include "WinControl.h"
 
-#include "Application.h"
+#include "Events.h"
 #include "Exception.h"
 
 void TWinControl::CreateHandle(const char* className, DWORD style, DWORD exStyle, int x, int y, int width, int height,
@@ -53,7 +53,7 @@ LRESULT CALLBACK TWinControl::WindowProc(HWND window, UINT message, WPARAM wPara
     try {
         handled = self->HandleMessage(message, wParam, lParam, result);
     } catch (...) {
-        Application->ShowException(std::current_exception());
+        ReportException(std::current_exception());
     }
     if (!handled) result = DefWindowProcA(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {

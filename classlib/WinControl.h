@@ -6,7 +6,7 @@
 
 // A window of the class library: registers its class once, creates the window with itself as
 // the creation parameter, and turns messages into calls of HandleMessage. No exception ever
-// unwinds through the system: what escapes a handler is shown in the application's box.
+// unwinds through the system: what escapes a handler is reported (Events.h).
 class TWinControl {
 public:
     TWinControl(const TWinControl&) = delete;

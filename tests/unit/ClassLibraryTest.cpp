@@ -1,6 +1,7 @@
 #include "classlib/Application.h"
-#include "classlib/Exception.h"
 #include "classlib/CGauge.h"
+#include "classlib/Events.h"
+#include "classlib/Exception.h"
 #include "classlib/Form.h"
 #include "classlib/Panel.h"
 #include "classlib/Timer.h"
@@ -9,56 +10,61 @@
 
 #include <windows.h>
 
+#include <stdexcept>
 #include <string>
+#include <vector>
 
-// The class library's exception box and its message loop, seen from inside the process.
+// The class library's events and its message loop, seen from inside the process.
 namespace {
 
-std::string boxText;
+std::vector<std::string> reported;
 
-// Runs inside the exception box's own message loop: reads its text, then closes it.
-void CALLBACK CloseExceptionBox(HWND, UINT, UINT_PTR timer, DWORD) {
-    HWND box = FindWindowA("#32770", nullptr);
-    if (!box) return;
-    char text[256] = "";
-    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-    boxText = text;
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-    KillTimer(nullptr, timer);
-}
+void Record(const std::exception_ptr& error) { reported.push_back(ExceptionMessage(error)); }
 
-TEST(ClassLibrary, AnExceptionInAHandlerIsShownAndSkipsOnlyTheRestOfIt) {
-    boxText.clear();
-    SetTimer(nullptr, 0, 50, &CloseExceptionBox);
+// What the handlers of one test let escape, in place of the application's exception box.
+class RecordedExceptions {
+public:
+    RecordedExceptions() {
+        reported.clear();
+        InstallExceptionReporter(&Record);
+    }
+    ~RecordedExceptions() { InstallExceptionReporter(nullptr); }
+    RecordedExceptions(const RecordedExceptions&) = delete;
+    RecordedExceptions& operator=(const RecordedExceptions&) = delete;
+};
+
+using Messages = std::vector<std::string>;
+
+TEST(ClassLibrary, AnExceptionInAHandlerIsReportedAndSkipsOnlyTheRestOfIt) {
+    const RecordedExceptions exceptions;
     bool before = false;
     bool after = false;
-    Application->RaiseEvent([&] {
+    RaiseEvent([&] {
         before = true;
         throw Exception("Cannot open the folder");
         after = true;
     });
     EXPECT_TRUE(before);
     EXPECT_FALSE(after);
-    EXPECT_EQ(boxText, "Cannot open the folder");
+    EXPECT_EQ(reported, Messages{"Cannot open the folder"});
 }
 
-TEST(ClassLibrary, AnExceptionOutsideTheLibrarysFamilyIsShownWithAnEmptyMessage) {
-    boxText = "not shown";
-    SetTimer(nullptr, 0, 50, &CloseExceptionBox);
-    Application->RaiseEvent([] { throw 42; });
-    EXPECT_EQ(boxText, "");
+TEST(ClassLibrary, AnExceptionOutsideTheStandardFamilyIsShownWithAnEmptyMessage) {
+    const RecordedExceptions exceptions;
+    RaiseEvent([] { throw Exception("of the library"); });
+    RaiseEvent([] { throw std::runtime_error("of the standard library"); });
+    RaiseEvent([] { throw 42; });
+    EXPECT_EQ(reported, (Messages{"of the library", "of the standard library", ""}));
 }
 
 // A tick comes only when nothing else waits; a tick's handler that throws leaves the loop going.
 TEST(ClassLibrary, ATimerTicksOnlyWhenNoOtherMessageWaitsAndOutlivesAThrowingHandler) {
+    const RecordedExceptions exceptions;
     TTimer timer(TTimerSettings{1, true});
     int ticks = 0;
     timer.OnTimer = [&] {
         ++ticks;
-        if (ticks == 1) {
-            SetTimer(nullptr, 0, 50, &CloseExceptionBox);
-            throw Exception("first tick");
-        }
+        if (ticks == 1) throw Exception("first tick");
         if (ticks == 2) timer.SetEnabled(false);
     };
     Sleep(20);
@@ -72,7 +78,7 @@ TEST(ClassLibrary, ATimerTicksOnlyWhenNoOtherMessageWaitsAndOutlivesAThrowingHan
         Sleep(2);
     }
     EXPECT_EQ(ticks, 2);
-    EXPECT_EQ(boxText, "first tick");
+    EXPECT_EQ(reported, Messages{"first tick"});
 }
 
 }  // namespace
@@ -92,6 +98,19 @@ const TGaugeSettings TestGauge = {{20, 20, 96, 86},
                                   0,
                                   {"MS Sans Serif", 11, true, 0, 0},
                                   true};
+
+// Only the form the application runs on ends it; another one closed is hidden.
+TEST(ClassLibrary, ClosingTheFormThatEndsTheApplicationPostsTheQuitMessage) {
+    for (const bool ends : {true, false}) {
+        TForm form(TestForm);
+        form.SetEndsApplicationOnClose(ends);
+        if (!ends) form.Show();
+        SendMessageA(form.HandleNeeded(), WM_CLOSE, 0, 0);
+        MSG message;
+        EXPECT_EQ(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE, ends) << ends;
+        EXPECT_FALSE(IsWindowVisible(form.Handle())) << ends;
+    }
+}
 
 bool NeedsPaint(const TWinControl& control) { return GetUpdateRect(control.Handle(), nullptr, FALSE) != FALSE; }
 
