@@ -7,6 +7,7 @@
 #include "NamedFiles.h"
 #include "OwnExecutable.h"
 #include "PathRules.h"
+#include "ThrottledProgress.h"
 #include "UpdateRun.h"
 #include "Win32FileSystem.h"
 #include "classlib/Application.h"
@@ -14,46 +15,28 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <utility>
 
 TfmUpdater* fmUpdater = nullptr;
 
 namespace {
 
-// The run's progress operations, served by the gauge, the title and the message loop. A run
-// pumps several times for each file, and under some systems every look at an empty message queue
-// and every new title costs a call to the window system: both are passed on at most 25 times a
-// second, about as often as the eye can tell a change, which keeps the window lively and the
-// window system's share of a run near one per cent. Flush passes on what is left at the end.
+// The run's progress, served by the gauge, the application's title and the message loop at once.
 class WindowProgress : public IProgress {
 public:
     explicit WindowProgress(TCGauge& gauge) : gauge_(gauge) {}
     void SetGaugeMaximum(int maximum) override { gauge_.SetMaxValue(maximum); }
     void ShowGauge() override { gauge_.SetVisible(true); }
     void StepGauge() override { gauge_.AddProgress(1); }
-    void SetTitle(const std::string& title) override {
-        title_ = title;
-        titlePending_ = true;
-    }
-    void Pump() override {
-        const DWORD now = GetTickCount();
-        if (now - lastPump_ < PumpIntervalMs) return;
-        lastPump_ = now;
-        Flush();
-    }
-    void Flush() {
-        if (titlePending_) Application->SetTitle(title_);
-        titlePending_ = false;
-        Application->ProcessMessages();
-    }
+    void SetTitle(const std::string& title) override { Application->SetTitle(title); }
+    void Pump() override { Application->ProcessMessages(); }
 
 private:
-    static constexpr DWORD PumpIntervalMs = 40;
     TCGauge& gauge_;
-    std::string title_;
-    bool titlePending_ = false;
-    DWORD lastPump_ = GetTickCount() - PumpIntervalMs;
 };
+
+std::uint32_t TickCount() { return GetTickCount(); }
 
 }  // namespace
 
@@ -110,7 +93,8 @@ void TfmUpdater::HoldClaim(InstallationClaim claim) { claim_ = std::move(claim);
 
 void TfmUpdater::RunUpdate() {
     Win32FileSystem files;
-    WindowProgress progress(CGauge1);
+    WindowProgress window(CGauge1);
+    ThrottledProgress progress(window, &TickCount);
     UpdateRun run(SourceDir, AppDir, AnsiCodePage(), files, progress, LogFile);
     run.RunUpdate();
     progress.Flush();

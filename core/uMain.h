@@ -16,6 +16,8 @@ class TfmUpdater : public TForm {
 public:
     TfmUpdater();
 
+    // Built in this order. Timer1 comes first: its 1500 ms count from the components' creation,
+    // and building Panel1 makes the form's window, which can take a while.
     TTimer Timer1;
     TPanel Panel1;
     TCGauge CGauge1;
