@@ -16,7 +16,7 @@ TCGauge::TCGauge(TPanel& parent, const TGaugeSettings& settings)
       maxValue_(settings.maxValue),
       progress_(settings.progress),
       visible_(settings.visible),
-      font_(CreateLayoutFont(settings.font)) {
+      font_(CreateFontFrom(settings.font)) {
     const TBounds& b = settings.bounds;
     CreateHandle("TCGauge", WS_CHILD | (visible_ ? WS_VISIBLE : 0), 0, ScaleToScreen(b.left), ScaleToScreen(b.top),
                  ScaleToScreen(b.width), ScaleToScreen(b.height), parent.Handle());

@@ -18,7 +18,7 @@ COLORREF ColorToRGB(TColor color) {
     return static_cast<COLORREF>(color);
 }
 
-GdiObject<HFONT> CreateLayoutFont(const TFontSettings& font) {
+GdiObject<HFONT> CreateFontFrom(const TFontSettings& font) {
     LOGFONTA description{};
     description.lfHeight = -ScaleToScreen(font.height);
     description.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;

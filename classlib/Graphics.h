@@ -1,13 +1,13 @@
 #pragma once
 
 #include "WindowHandles.h"
-#include "Layout.h"
+#include "Settings.h"
 
 #include <windows.h>
 
-// The screen's dots per inch, read once; 96 is the size the layouts are given in.
+// The screen's dots per inch, read once; 96 is the one the settings' sizes are given for.
 int ScreenDpi();
 int ScaleToScreen(int size);
 
 COLORREF ColorToRGB(TColor color);
-GdiObject<HFONT> CreateLayoutFont(const TFontSettings& font);
+GdiObject<HFONT> CreateFontFrom(const TFontSettings& font);

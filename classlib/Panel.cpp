@@ -6,9 +6,8 @@
 TPanel::TPanel(TWinControl& parent, const TPanelSettings& settings)
     : caption_(settings.caption),
       color_(settings.color),
-      fontColor_(settings.font.color),
-      borderWidth_(ScaleToScreen(settings.borderWidth)),
-      font_(CreateLayoutFont(settings.font)) {
+      captionColor_(settings.captionColor),
+      font_(CreateFontFrom(settings.font)) {
     const HWND parentWindow = parent.HandleNeeded();
     CreateHandle("TPanel", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, parent.ClientWidth(),
                  parent.ClientHeight(), parentWindow);
@@ -23,7 +22,7 @@ void TPanel::Paint(HDC target) {
 
     SelectGuard font(buffer.dc(), font_.get());
     SetBkMode(buffer.dc(), TRANSPARENT);
-    SetTextColor(buffer.dc(), ColorToRGB(fontColor_));
+    SetTextColor(buffer.dc(), ColorToRGB(captionColor_));
     DrawTextW(buffer.dc(), caption_.c_str(), static_cast<int>(caption_.size()), &client,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Layout.h"
+#include "Settings.h"
 #include "CustomControl.h"
 
 #include <string>
@@ -10,7 +10,6 @@ class TPanel : public TCustomControl {
 public:
     TPanel(TWinControl& parent, const TPanelSettings& settings);
     TColor Color() const { return color_; }
-    int BorderWidth() const { return borderWidth_; }  // in screen pixels
 
 protected:
     void Paint(HDC target) override;
@@ -18,7 +17,6 @@ protected:
 private:
     std::wstring caption_;
     TColor color_;
-    TColor fontColor_;
-    int borderWidth_;
+    TColor captionColor_;
     GdiObject<HFONT> font_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Layout.h"
+#include "Settings.h"
 
 #include <windows.h>
 

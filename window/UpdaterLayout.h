@@ -1,6 +1,6 @@
 #pragma once
 
-#include "classlib/Layout.h"
+#include "classlib/Settings.h"
 
 // The updater's window: a small borderless ellipse with a caption, then a pie gauge.
 struct TUpdaterLayout {

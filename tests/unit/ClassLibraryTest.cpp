@@ -85,19 +85,23 @@ TEST(ClassLibrary, ATimerTicksOnlyWhenNoOtherMessageWaitsAndOutlivesAThrowingHan
 
 namespace {
 
-const TFormSettings TestForm = {"TTestForm", 136, 126, true, false, clBtnFace, {"MS Sans Serif", 11, false, 0, 0}};
-const TPanelSettings TestPanel = {true, false, 20, L"", 0xE1ECF2, {"MS Sans Serif", 11, true, 0, 0}};
-const TGaugeSettings TestGauge = {{20, 20, 96, 86},
-                                  TGaugeKind::Pie,
-                                  false,
-                                  0xD9C6AA,
-                                  clWhite,
-                                  true,
-                                  0,
-                                  100,
-                                  0,
-                                  {"MS Sans Serif", 11, true, 0, 0},
-                                  true};
+const TFontSettings TestFont = {.name = "MS Sans Serif", .height = 11, .bold = true, .charset = ANSI_CHARSET};
+const TFormSettings TestForm = {.className = "TTestForm",
+                                .clientWidth = 136,
+                                .clientHeight = 126,
+                                .borderless = true,
+                                .screenCenter = false,
+                                .color = clBtnFace};
+const TPanelSettings TestPanel = {.caption = L"", .color = 0xE1ECF2, .font = TestFont, .captionColor = 0};
+const TGaugeSettings TestGauge = {.bounds = {.left = 20, .top = 20, .width = 96, .height = 86},
+                                  .foreColor = 0xD9C6AA,
+                                  .backColor = clWhite,
+                                  .showText = true,
+                                  .minValue = 0,
+                                  .maxValue = 100,
+                                  .progress = 0,
+                                  .font = TestFont,
+                                  .visible = true};
 
 // Only the form the application runs on ends it; another one closed is hidden.
 TEST(ClassLibrary, ClosingTheFormThatEndsTheApplicationPostsTheQuitMessage) {

@@ -45,21 +45,19 @@ TEST(UpdaterLayout, ColoursAreTheStoredNumbersOfTheirComponents) {
         {GaugeForeColor, 170, 198, 217},
         {clWhite, 255, 255, 255},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(RedOf(c.color), c.red) << c.color;
-        EXPECT_EQ(GreenOf(c.color), c.green) << c.color;
-        EXPECT_EQ(BlueOf(c.color), c.blue) << c.color;
-        EXPECT_EQ(c.color, static_cast<TColor>(c.red | (c.green << 8) | (c.blue << 16)));
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(c.color, static_cast<TColor>(c.red | (c.green << 8) | (c.blue << 16)))
+            << c.red << "," << c.green << "," << c.blue;
     EXPECT_EQ(UpdaterLayout.panel1.color, PanelColor);
-    EXPECT_EQ(UpdaterLayout.panel1.font.color, CaptionColor);
+    EXPECT_EQ(UpdaterLayout.panel1.captionColor, CaptionColor);
     EXPECT_EQ(UpdaterLayout.gauge1.foreColor, GaugeForeColor);
     EXPECT_EQ(UpdaterLayout.gauge1.backColor, clWhite);
 }
 
+// The panel fills the form; the gauge sits in it, 20 pixels from every side.
 TEST(UpdaterLayout, GaugeFillsThePanelInsideItsBorder) {
     const TUpdaterLayout& layout = UpdaterLayout;
-    const int border = layout.panel1.borderWidth;
+    const int border = 20;
     EXPECT_EQ(layout.gauge1.bounds.left, border);
     EXPECT_EQ(layout.gauge1.bounds.top, border);
     EXPECT_EQ(layout.gauge1.bounds.width, layout.form.clientWidth - 2 * border);

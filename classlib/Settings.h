@@ -12,15 +12,10 @@ constexpr TColor SystemColor = 0x80000000u;
 constexpr TColor clBtnFace = SystemColor | 15u;  // COLOR_BTNFACE
 constexpr TColor clWhite = 0x00FFFFFFu;
 
-constexpr int RedOf(TColor color) { return static_cast<int>(color & 0xFF); }
-constexpr int GreenOf(TColor color) { return static_cast<int>((color >> 8) & 0xFF); }
-constexpr int BlueOf(TColor color) { return static_cast<int>((color >> 16) & 0xFF); }
-
 struct TFontSettings {
     const char* name;
     int height;  // character height in pixels
     bool bold;
-    TColor color;
     unsigned char charset;  // the font mapper's choice of a face with the needed glyphs
 };
 
@@ -34,28 +29,22 @@ struct TFormSettings {
     bool borderless;
     bool screenCenter;
     TColor color;
-    TFontSettings font;
 };
 
+// A panel fills its parent.
 struct TPanelSettings {
-    bool fillsParent;
-    bool bevel;
-    int borderWidth;
     const wchar_t* caption;
     TColor color;
     TFontSettings font;
+    TColor captionColor;
 };
-
-enum class TGaugeKind { Pie };
 
 struct TGaugeSettings {
     TBounds bounds;
-    TGaugeKind kind;
-    bool border;
     TColor foreColor, backColor;
     bool showText;
     int minValue, maxValue, progress;
-    TFontSettings font;
+    TFontSettings font;  // of the percentage, which inverts what lies beneath it
     bool visible;
 };
 
