@@ -40,6 +40,10 @@ void Replace(const std::string& source, const std::string& target, const std::st
 
 }  // namespace
 
+// The protected replacement's steps as the design words them, written out here on purpose rather
+// than taken from core/UpdateRun: the updater is measured against them, so a look-up that the
+// updater adds or saves shows in the comparison instead of moving the yardstick with it. Only the
+// list of files is shared.
 void RunSameOperations(const std::string& appDir, const std::string& sourceDir) {
     // The updater counts the templates first, for its gauge.
     const std::string pattern = sourceDir + "Reports\\*.fr3";
