@@ -11,7 +11,6 @@ class TApplication {
 public:
     // Installs the exception box as the reporter of what escapes an event handler.
     void Initialize();
-    const std::string& Title() const { return title_; }
     void SetTitle(const std::string& title);  // the main window's text, on its taskbar button
 
     // Builds the main form, then raises its create event: its handler sees it whole.
@@ -29,7 +28,6 @@ public:
     // until Terminate or the quit message.
     void Run();
     void Terminate() { terminated_ = true; }
-    bool Terminated() const { return terminated_; }
     // Lets every pending message run, then returns.
     void ProcessMessages();
 

@@ -10,10 +10,8 @@ class TCGauge : public TCustomControl {
 public:
     TCGauge(TPanel& parent, const TGaugeSettings& settings);
 
-    int MaxValue() const { return maxValue_; }
     int Progress() const { return progress_; }
     int PercentDone() const;
-    bool Visible() const { return visible_; }
 
     void SetMaxValue(int maxValue);
     void SetProgress(int progress);  // kept between the minimum and the maximum

@@ -2,9 +2,9 @@
 
 #include <string>
 
-// Token index of a command line (0 is the program's name), split the way the program family
-// always has: tokens are separated by runs of codes 1 to 32, a pair of double quotes before a
-// token is skipped, a quote opens a span that runs to the next quote (or the end) and may hold
-// separators, quotes are dropped, and a backslash is an ordinary character. A byte of code 0
-// ends the line. Empty when there is no such token.
+// Token index of a command line (0 is the program's name). Tokens are separated by runs of
+// codes 1 to 32, a pair of double quotes before a token is skipped, a quote opens a span that
+// runs to the next quote (or the end) and may hold separators, quotes are dropped, and a
+// backslash is an ordinary character. A byte of code 0 ends the line. Empty when there is no
+// such token.
 std::string CommandLineArgument(const std::string& commandLine, int index, unsigned codePage);

@@ -6,6 +6,3 @@
 // A system message as the log shows it: every trailing character of code 0 to 32 and every
 // trailing "." removed.
 std::string TrimErrorText(const char* text, std::size_t length);
-
-// Every leading and trailing character of code 0 to 32 removed.
-std::string Trim(const std::string& text);

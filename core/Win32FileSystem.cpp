@@ -59,7 +59,7 @@ bool Win32FileSystem::ClearReadOnly(const std::string& path) {
 }
 
 std::string Win32FileSystem::ErrorText(unsigned long code) {
-    // A text that does not fit in 255 bytes is not shown at all, as the family always did.
+    // A text that does not fit in 255 bytes is left out whole, never cut short.
     char buffer[256];
     const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
                                         buffer, sizeof buffer, nullptr);

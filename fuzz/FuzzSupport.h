@@ -45,6 +45,14 @@ inline bool StartsWith(const std::string& text, const std::string& prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// Whether every character of text from the index from on passes test.
+inline bool AllOf(const std::string& text, std::size_t from, bool (*test)(char)) {
+    for (std::size_t i = from; i < text.size(); ++i) {
+        if (!test(text[i])) return false;
+    }
+    return true;
+}
+
 inline bool EndsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }

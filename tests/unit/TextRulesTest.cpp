@@ -1,6 +1,7 @@
 #include "core/CommandLine.h"
 #include "core/ErrorText.h"
 #include "core/PathRules.h"
+#include "core/Trim.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ struct ArgumentCase {
     std::string expected;
 };
 
-TEST(CommandLineArgument, SplitsAsTheFamilyAlwaysHas) {
+TEST(CommandLineArgument, SplitsAtSeparatorsAndQuotesOnly) {
     const ArgumentCase cases[] = {
         {Western, "OstrelUpdater.exe D:\\upd\\", 1, "D:\\upd\\"},
         {Western, "\"C:\\Program Files\\u.exe\" \"D:\\new ver\\\"", 1, "D:\\new ver\\"},
