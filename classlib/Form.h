@@ -11,7 +11,7 @@
 class TForm : public TWinControl {
 public:
     // The window itself is made when first needed, so that the components come first; the
-    // settings are the layout's static data and outlive the form.
+    // settings are static data that outlive the form.
     explicit TForm(const TFormSettings& settings);
     HWND HandleNeeded() override;
 
