@@ -22,7 +22,9 @@ public:
     virtual bool CopyFileOver(const std::string& from, const std::string& to, unsigned long& error) = 0;
     // The same, but fails with one of the codes below, writing nothing, when to exists.
     virtual bool CopyNewFile(const std::string& from, const std::string& to, unsigned long& error) = 0;
-    static bool IsExistsError(unsigned long code) { return code == 80 || code == 183; }
+    static bool IsExistsError(unsigned long code) {
+        return code == 80 /* ERROR_FILE_EXISTS */ || code == 183 /* ERROR_ALREADY_EXISTS */;
+    }
     virtual bool RemoveFile(const std::string& path) = 0;
     // Takes the read-only attribute off the file at path; true only when it had it and lost it.
     virtual bool ClearReadOnly(const std::string& path) = 0;

@@ -25,11 +25,5 @@ InstallationClaim::InstallationClaim(const std::string& folder) {
     // Null when the name is taken by an object this process may not open, such as the claim of an
     // updater that runs elevated: that one holds the installation too.
     mutex_.reset(CreateMutexA(nullptr, FALSE, ClaimName(folder).c_str()));
-    held_ = mutex_ && GetLastError() != ERROR_ALREADY_EXISTS;
-    if (!held_) mutex_.reset();
-}
-
-void InstallationClaim::Release() {
-    mutex_.reset();
-    held_ = false;
+    if (mutex_ && GetLastError() == ERROR_ALREADY_EXISTS) mutex_.reset();
 }

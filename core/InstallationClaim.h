@@ -13,10 +13,9 @@ public:
     explicit InstallationClaim(const std::string& folder);  // in the system's ANSI code page
 
     // False when another process holds the claim on the same folder.
-    bool Held() const { return held_; }
-    void Release();
+    bool Held() const { return static_cast<bool>(mutex_); }
+    void Release() { mutex_.reset(); }
 
 private:
-    KernelHandle mutex_;
-    bool held_ = false;
+    KernelHandle mutex_;  // only while the claim is held
 };
