@@ -13,7 +13,9 @@ namespace {
 // Run by CTest with OSTREL_TEST_DRIVE naming a drive letter mapped to an empty folder.
 TEST(DriveRoot, AnUpdaterInADriveRootWorksThroughTheDoubledSeparator) {
     const char* drive = std::getenv("OSTREL_TEST_DRIVE");
-    if (!drive) GTEST_SKIP() << "no test drive mapped";
+    if (!drive)
+        GTEST_SKIP() << "needs OSTREL_TEST_DRIVE: run as scripts/test -R e2e_drive_root (tests/e2e/with-drive maps "
+                        "a drive to a folder)";
     const std::string root = std::string(drive) + "\\";
     UpdaterInstallation source("drive-root");
     for (const std::string& name : FolderEntries(root)) RemoveTree(root + name);
@@ -41,7 +43,8 @@ TEST(DriveRoot, AnUpdaterInADriveRootWorksThroughTheDoubledSeparator) {
 
 // Run by CTest under code page 932, where "\x95\x5C" is one character whose second byte is "\".
 TEST(DoubleByte, PathsWhoseCharactersEndInABackslashByteAreTakenWhole) {
-    if (GetACP() != 932) GTEST_SKIP() << "needs code page 932";
+    if (GetACP() != 932)
+        GTEST_SKIP() << "needs code page 932: run as scripts/test -R e2e.DoubleByte (CTest sets LC_ALL=ja_JP.UTF-8)";
     const std::string wide = "\x95\x5C";
     TempFolder root("dbcs");
     // The installation's folder and the source's both end in that character; the source is given

@@ -14,6 +14,9 @@ constexpr ULONGLONG MiB = 1024ull * 1024;
 
 // Run by CTest with OSTREL_TEST_SMALL_DISK naming a folder on a small disk of the test's own.
 const char* SmallDisk() { return std::getenv("OSTREL_TEST_SMALL_DISK"); }
+constexpr const char* HowToRun =
+    "needs OSTREL_TEST_SMALL_DISK: run as scripts/test -R e2e_small_disk (tests/e2e/on-small-disk mounts a small "
+    "disk, as root)";
 
 // Fills the disk of folder up to slack free bytes, with a file outside the installation.
 void FillDiskLeaving(const UpdaterInstallation& install, ULONGLONG slack) {
@@ -39,7 +42,7 @@ std::string FailedLine(const UpdaterInstallation& install, const std::string& na
 
 // Without the partial file taken back, the disk would stay full for every copy after it.
 TEST(SmallDisk, ANewFileLargerThanTheFreeSpaceLeavesNothingAndTheRunGoesOn) {
-    if (!SmallDisk()) GTEST_SKIP() << "no small disk mounted";
+    if (!SmallDisk()) GTEST_SKIP() << HowToRun;
     UpdaterInstallation install("new-too-large", {"a.fr3"}, SmallDisk());
     const std::string name = "Reports\\big.fr3";
     install.AddSource(name, std::string(4 * MiB, 'n'));
@@ -53,7 +56,7 @@ TEST(SmallDisk, ANewFileLargerThanTheFreeSpaceLeavesNothingAndTheRunGoesOn) {
 // A read-only stale backup is deleted first, so the installed file is moved aside, not written
 // over, and comes back whole when the copy fails.
 TEST(SmallDisk, AReadOnlyStaleBackupBesideAFileTooLargeForTheDiskGoesAndTheFileStays) {
-    if (!SmallDisk()) GTEST_SKIP() << "no small disk mounted";
+    if (!SmallDisk()) GTEST_SKIP() << HowToRun;
     UpdaterInstallation install("stale-read-only", {"a.fr3"}, SmallDisk());
     const std::string name = "Reports\\a.fr3";
     const std::string backup = install.AppDir() + BackupOf(name);

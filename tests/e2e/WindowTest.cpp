@@ -130,7 +130,9 @@ TEST(Window, TheGaugeFillsClockwiseAndEndsFull) {
 
 // Run by CTest alone, with the screen set to 144 dots per inch.
 TEST(WindowAt144Dpi, GrowsWithTheScreenWhileItsCornersStay150) {
-    if (!std::getenv("OSTREL_TEST_DPI")) GTEST_SKIP() << "run alone by CTest";
+    if (!std::getenv("OSTREL_TEST_DPI"))
+        GTEST_SKIP() << "needs OSTREL_TEST_DPI: run as scripts/test -R e2e_window_144dpi (tests/e2e/at-dpi sets the "
+                        "screen's dots per inch)";
     if (ScreenDpi() != 144) GTEST_SKIP() << "the screen is not at 144 dots per inch";
     ShownUpdater updater;
     ASSERT_NE(updater.window, nullptr);

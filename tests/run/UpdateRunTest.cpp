@@ -49,6 +49,22 @@ std::vector<std::string> Group(const Installation& i, const std::string& name) {
             "Copying file: " + Quote(i.SourceDir() + name) + " to " + Quote(target)};
 }
 
+// The lines of the step that replaced name, found by its first line: three, or four where a named
+// file's failed copy is followed by the rename back.
+std::vector<std::string> StepOf(const Installation& i, const RunOutcome& outcome, const std::string& name) {
+    const std::vector<std::string>& log = outcome.log;
+    const auto first = std::find(log.begin(), log.end(), Group(i, name)[0]);
+    if (first == log.end()) {
+        ADD_FAILURE() << "no step for " << name;
+        return {};
+    }
+    std::ptrdiff_t length = 3;
+    if (log.end() - first > 2 && first[2].rfind("Copying FAILED (", 0) == 0 &&
+        first[2].find("). Renaming file: ") == std::string::npos)
+        length = 4;
+    return {first, first + std::min(length, log.end() - first)};
+}
+
 TEST(UpdateRun, ReplacesEveryTemplateAndNamedFileAndLogsEachStep) {
     Installation install("full");
     install.AddFamily({"a.fr3", "b.fr3"});
@@ -62,9 +78,13 @@ TEST(UpdateRun, ReplacesEveryTemplateAndNamedFileAndLogsEachStep) {
         expected.push_back("Copying OK");
         EXPECT_EQ(install.Installed(name), install.NewContentOf(name));
     }
-    // Enumeration order is the system's; compare the templates' groups as a set.
+    // Enumeration order is the system's: the templates' steps come in either order.
     ASSERT_EQ(outcome.log.size(), expected.size());
-    if (outcome.log[1] != expected[1]) std::swap(expected[1], expected[4]), std::swap(expected[2], expected[5]);
+    const auto lineAt = [&](const std::string& line) {
+        return std::find(outcome.log.begin(), outcome.log.end(), line);
+    };
+    if (lineAt(Group(install, "Reports\\b.fr3")[0]) < lineAt(Group(install, "Reports\\a.fr3")[0]))
+        std::swap_ranges(expected.begin() + 1, expected.begin() + 4, expected.begin() + 4);
     EXPECT_EQ(outcome.log, expected);
 
     std::vector<std::string> names = install.InstalledNames();
@@ -122,10 +142,12 @@ TEST(UpdateRun, AMissingDocFolderIsNotCreatedAndBothHelpCopiesFail) {
     RemoveTree(install.AppDir() + "doc");
     const RunOutcome outcome = RunOn(install);
     EXPECT_FALSE(PathExists(install.AppDir() + "doc"));
-    // The steps of the two help files are the first two groups.
-    EXPECT_EQ(outcome.log[3].rfind("Copying FAILED (", 0), 0u) << outcome.log[3];
-    EXPECT_EQ(outcome.log[7].rfind("Copying FAILED (", 0), 0u) << outcome.log[7];
-    EXPECT_EQ(outcome.log[11], "Copying OK");
+    for (const std::string help : {"doc\\ostrel.chm", "doc\\CommentsOstrel.chm"}) {
+        const std::vector<std::string> step = StepOf(install, outcome, help);
+        ASSERT_EQ(step.size(), 4u) << help;
+        EXPECT_EQ(step[2].rfind("Copying FAILED (", 0), 0u) << step[2];
+    }
+    EXPECT_EQ(StepOf(install, outcome, "ostrellib.exe").back(), "Copying OK");
 }
 
 TEST(UpdateRun, ASourceWithoutTrailingSeparatorStillFindsItsTemplates) {
@@ -137,8 +159,8 @@ TEST(UpdateRun, ASourceWithoutTrailingSeparatorStillFindsItsTemplates) {
     const RunOutcome outcome = RunOn(install, files, source);
     EXPECT_EQ(install.Installed("Reports\\a.fr3"), install.NewContentOf("Reports\\a.fr3"));
     EXPECT_EQ(outcome.progress.maximum, 16);
-    EXPECT_EQ(outcome.log[2], "Copying file: " + Quote(source + "\\Reports\\a.fr3") + " to " +
-                                  Quote(install.AppDir() + "Reports\\a.fr3"));
+    EXPECT_EQ(StepOf(install, outcome, "Reports\\a.fr3")[1], "Copying file: " + Quote(source + "\\Reports\\a.fr3") +
+                                                                 " to " + Quote(install.AppDir() + "Reports\\a.fr3"));
 }
 
 TEST(UpdateRun, AFileNewToTheInstallationIsCopiedIn) {
@@ -147,7 +169,7 @@ TEST(UpdateRun, AFileNewToTheInstallationIsCopiedIn) {
     install.AddSource("Reports\\new.fr3", "new template");
     const RunOutcome outcome = RunOn(install);
     EXPECT_EQ(install.Installed("Reports\\new.fr3"), "new template");
-    EXPECT_EQ(outcome.log[3], "Copying OK");
+    EXPECT_EQ(StepOf(install, outcome, "Reports\\new.fr3").back(), "Copying OK");
     EXPECT_FALSE(install.HasInstalled("Reports\\_new.fr3"));
 }
 
@@ -158,8 +180,9 @@ TEST(UpdateRun, ADirectoryNamedLikeATemplateFailsAndIsLoggedAsSuch) {
     const RunOutcome outcome = RunOn(install);
     const std::string target = install.AppDir() + "Reports\\folder.fr3";
     EXPECT_EQ(outcome.progress.maximum, 16);
-    EXPECT_EQ(outcome.log[3], "Copying FAILED (" + SystemErrorText(ERROR_ACCESS_DENIED) + "). Renaming file: " +
-                                  Quote(install.AppDir() + "Reports\\_folder.fr3") + " to " + Quote(target));
+    EXPECT_EQ(StepOf(install, outcome, "Reports\\folder.fr3").back(),
+              "Copying FAILED (" + SystemErrorText(ERROR_ACCESS_DENIED) +
+                  "). Renaming file: " + Quote(install.AppDir() + "Reports\\_folder.fr3") + " to " + Quote(target));
     EXPECT_FALSE(PathExists(target));
     EXPECT_FALSE(PathExists(install.AppDir() + "Reports\\_folder.fr3"));
 }
