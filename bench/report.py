@@ -82,7 +82,7 @@ for case, label, program in lines:
 widths = [max(len(row[i]) for row in table + [head]) for i in range(len(head))]
 for row in [head] + table:
     print("  ".join(cell.rjust(width) for cell, width in zip(row, widths)))
-print("(updater s: from CreateProcessA to the main program's start, less the 1500 ms delay; ratios: medians of the"
+print("(updater s: from CreateProcessA to the main program's start, less the start delay; ratios: medians of the"
       " rounds' ratios)")
 print()
 

@@ -9,6 +9,8 @@
 // top bit set, the low byte names a system colour instead.
 using TColor = std::uint32_t;
 constexpr TColor SystemColor = 0x80000000u;
+// A colour from its red, green and blue parts, each 0 to 255.
+constexpr TColor Rgb(TColor red, TColor green, TColor blue) { return red | (green << 8) | (blue << 16); }
 constexpr TColor clBtnFace = SystemColor | 15u;  // COLOR_BTNFACE
 constexpr TColor clWhite = 0x00FFFFFFu;
 

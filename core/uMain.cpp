@@ -63,7 +63,8 @@ void TfmUpdater::FormCreate() {
     LogFile.CommandLine(GetCommandLineA());
 
     // The region is the window's once set; until then it is ours to free.
-    GdiObject<HRGN> region(CreateRoundRectRgn(0, 0, ClientWidth(), ClientHeight(), 150, 150));
+    const int corner = UpdaterLayout.regionCorner;
+    GdiObject<HRGN> region(CreateRoundRectRgn(0, 0, ClientWidth(), ClientHeight(), corner, corner));
     if (SetWindowRgn(Handle(), region.get(), TRUE)) (void)region.release();
 
     Application->ProcessMessages();

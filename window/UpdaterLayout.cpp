@@ -19,6 +19,7 @@ const TUpdaterLayout UpdaterLayout = {
             .screenCenter = true,
             .color = clBtnFace,
         },
+    .regionCorner = 150,
     .panel1 =
         {
             .caption = L"\u041E\u0431\u043D\u043E\u0432\u043B\u0435\u043D\u0438\u0435...",

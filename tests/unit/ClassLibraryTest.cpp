@@ -92,9 +92,9 @@ const TFormSettings TestForm = {.className = "TTestForm",
                                 .borderless = true,
                                 .screenCenter = false,
                                 .color = clBtnFace};
-const TPanelSettings TestPanel = {.caption = L"", .color = 0xE1ECF2, .font = TestFont, .captionColor = 0};
+const TPanelSettings TestPanel = {.caption = L"", .color = Rgb(242, 236, 225), .font = TestFont, .captionColor = 0};
 const TGaugeSettings TestGauge = {.bounds = {.left = 20, .top = 20, .width = 96, .height = 86},
-                                  .foreColor = 0xD9C6AA,
+                                  .foreColor = Rgb(170, 198, 217),
                                   .backColor = clWhite,
                                   .showText = true,
                                   .minValue = 0,

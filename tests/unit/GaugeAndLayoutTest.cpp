@@ -38,16 +38,19 @@ TEST(UpdaterLayout, ColoursAreTheStoredNumbersOfTheirComponents) {
     struct Case {
         TColor color;
         int red, green, blue;
+        TColor stored;  // as the window system keeps it
     };
     const Case cases[] = {
-        {PanelColor, 225, 236, 242},
-        {CaptionColor, 3, 51, 80},
-        {GaugeForeColor, 170, 198, 217},
-        {clWhite, 255, 255, 255},
+        {PanelColor, 225, 236, 242, 15920353},
+        {CaptionColor, 3, 51, 80, 5255939},
+        {GaugeForeColor, 170, 198, 217, 14272170},
+        {clWhite, 255, 255, 255, 16777215},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(c.color, static_cast<TColor>(c.red | (c.green << 8) | (c.blue << 16)))
             << c.red << "," << c.green << "," << c.blue;
+        EXPECT_EQ(c.color, c.stored) << c.red << "," << c.green << "," << c.blue;
+    }
     EXPECT_EQ(UpdaterLayout.panel1.color, PanelColor);
     EXPECT_EQ(UpdaterLayout.panel1.captionColor, CaptionColor);
     EXPECT_EQ(UpdaterLayout.gauge1.foreColor, GaugeForeColor);
