@@ -4,18 +4,25 @@
 
 #include <utility>
 
-// A move-only owner of one Windows handle, released with Release. Null and INVALID_HANDLE_VALUE
-// both mean "no handle": the system reports a failure with one or the other depending on the
-// call, so an owner takes either as empty and never releases it.
-template <typename Handle, auto Release>
+// How a call reports that it gave no handle. The kernel's calls answer null or, depending on the
+// call, INVALID_HANDLE_VALUE (CreateFile, FindFirstFile, CreateToolhelp32Snapshot); an owner of
+// their handles takes either as empty (the one real handle of that value, the current process's
+// pseudo handle, is never owned). The window system answers null only, and there -1 can be a
+// value of its own (HWND_TOPMOST), so it is no failure.
+enum class NoHandle { Null, NullOrInvalidValue };
+
+// A move-only owner of one Windows handle, closed with Close when the owner ends or is reset.
+// Take hands the handle over to whoever closes it from then on. Closing keeps the thread's last
+// error, so that an owner ending between a failed call and GetLastError changes nothing.
+template <typename Handle, auto Close, NoHandle Empty = NoHandle::Null>
 class Owned {
 public:
     Owned() = default;
-    explicit Owned(Handle handle) : handle_(IsValid(handle) ? handle : nullptr) {}
+    explicit Owned(Handle handle) : handle_(IsHandle(handle) ? handle : nullptr) {}
     ~Owned() { reset(); }
-    Owned(Owned&& other) noexcept : handle_(other.release()) {}
+    Owned(Owned&& other) noexcept : handle_(other.Take()) {}
     Owned& operator=(Owned&& other) noexcept {
-        reset(other.release());
+        reset(other.Take());
         return *this;
     }
     Owned(const Owned&) = delete;
@@ -23,22 +30,29 @@ public:
 
     Handle get() const { return handle_; }
     explicit operator bool() const { return handle_ != nullptr; }
+    // Closes the handle held, unless it is the one given, and holds the one given.
     void reset(Handle handle = nullptr) {
-        if (handle_) Release(handle_);
-        handle_ = IsValid(handle) ? handle : nullptr;
+        if (handle == handle_) return;
+        const Handle previous = std::exchange(handle_, IsHandle(handle) ? handle : nullptr);
+        if (!previous) return;
+        const DWORD error = GetLastError();
+        Close(previous);
+        SetLastError(error);
     }
-    // Hands the handle over to whoever releases it now.
-    [[nodiscard]] Handle release() { return std::exchange(handle_, nullptr); }
+    [[nodiscard]] Handle Take() { return std::exchange(handle_, nullptr); }
 
 private:
-    static bool IsValid(Handle handle) {
-        return handle != nullptr && static_cast<HANDLE>(handle) != INVALID_HANDLE_VALUE;
+    static bool IsHandle(Handle handle) {
+        if constexpr (Empty == NoHandle::NullOrInvalidValue)
+            return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+        else
+            return handle != nullptr;
     }
 
     Handle handle_ = nullptr;
 };
 
-// The kernel's handles: processes, threads, files, snapshots.
-using KernelHandle = Owned<HANDLE, &::CloseHandle>;
+// The kernel's handles: processes, threads, files, mutexes, snapshots.
+using KernelHandle = Owned<HANDLE, &::CloseHandle, NoHandle::NullOrInvalidValue>;
 // A search of FindFirstFile.
-using FindHandle = Owned<HANDLE, &::FindClose>;
+using FindHandle = Owned<HANDLE, &::FindClose, NoHandle::NullOrInvalidValue>;

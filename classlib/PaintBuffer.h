@@ -20,5 +20,5 @@ private:
     RECT area_;
     MemoryDC dc_;
     GdiObject<HBITMAP> bitmap_;
-    HGDIOBJ previous_;
+    SelectGuard selected_;  // the bitmap, in the memory DC until both go
 };

@@ -59,7 +59,7 @@ LRESULT CALLBACK TWinControl::WindowProc(HWND window, UINT message, WPARAM wPara
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrA(window, GWLP_USERDATA, 0);
         self->window_ = nullptr;
-        (void)self->owner_.release();
+        (void)self->owner_.Take();
     }
     return result;
 }

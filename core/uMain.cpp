@@ -65,7 +65,7 @@ void TfmUpdater::FormCreate() {
     // The region is the window's once set; until then it is ours to free.
     const int corner = UpdaterLayout.regionCorner;
     GdiObject<HRGN> region(CreateRoundRectRgn(0, 0, ClientWidth(), ClientHeight(), corner, corner));
-    if (SetWindowRgn(Handle(), region.get(), TRUE)) (void)region.release();
+    if (SetWindowRgn(Handle(), region.get(), TRUE)) (void)region.Take();
 
     Application->ProcessMessages();
 }

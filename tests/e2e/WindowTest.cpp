@@ -1,3 +1,4 @@
+#include "classlib/WindowHandles.h"
 #include "support/UpdaterInstallation.h"
 #include "window/UpdaterLayout.h"
 
@@ -11,10 +12,8 @@
 namespace {
 
 struct ScreenPixels {
-    ScreenPixels() : dc(GetDC(nullptr)) {}
-    ~ScreenPixels() { ReleaseDC(nullptr, dc); }
-    COLORREF At(int x, int y) const { return GetPixel(dc, x, y); }
-    HDC dc;
+    COLORREF At(int x, int y) const { return GetPixel(screen.get(), x, y); }
+    WindowDC screen{nullptr};
 };
 
 // The updater at its start, with its window up and waiting for the first tick.
@@ -37,10 +36,8 @@ struct ShownUpdater {
 };
 
 bool InRegion(HWND window, int x, int y) {
-    HRGN region = CreateRectRgn(0, 0, 0, 0);
-    const bool inside = GetWindowRgn(window, region) != ERROR && PtInRegion(region, x, y);
-    DeleteObject(region);
-    return inside;
+    const GdiObject<HRGN> region(CreateRectRgn(0, 0, 0, 0));
+    return GetWindowRgn(window, region.get()) != ERROR && PtInRegion(region.get(), x, y);
 }
 
 // Waits until the pixel at (x, y) has the colour, or gives up.
@@ -55,7 +52,7 @@ bool PixelBecomes(const ScreenPixels& screen, int x, int y, COLORREF color, DWOR
 
 int ScreenDpi() {
     ScreenPixels screen;
-    return GetDeviceCaps(screen.dc, LOGPIXELSY);
+    return GetDeviceCaps(screen.screen.get(), LOGPIXELSY);
 }
 
 TEST(Window, WaitsAsABorderlessCentredEllipseUnderTheApplicationTitle) {
