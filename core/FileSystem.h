@@ -18,10 +18,15 @@ public:
     virtual bool MakeDirectory(const std::string& path) = 0;
     // Fails, changing nothing, when to exists or from is missing.
     virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
-    // Copies content and attributes over an existing file; on failure error holds the system's code.
-    virtual bool CopyFileOver(const std::string& from, const std::string& to, unsigned long& error) = 0;
-    // The same, but fails with one of the codes below, writing nothing, when to exists.
-    virtual bool CopyNewFile(const std::string& from, const std::string& to, unsigned long& error) = 0;
+    // What a copy does when a file is already at its target's name.
+    enum class Existing { Fail, Replace };
+    // Copies from's content, attributes (read-only included) and last-write time to to, through
+    // a handle of its own. With Existing::Fail it fails with one of the codes below, writing
+    // nothing, when to exists; with Existing::Replace it writes over that file. On failure error
+    // holds the system's code, and the copy has deleted, through that same handle, the file it
+    // created, and nothing else: a file that was at to before it began stays (written over in part
+    // when replaced), and so does one that the system reached under another name.
+    virtual bool Copy(const std::string& from, const std::string& to, Existing existing, unsigned long& error) = 0;
     static bool IsExistsError(unsigned long code) {
         return code == 80 /* ERROR_FILE_EXISTS */ || code == 183 /* ERROR_ALREADY_EXISTS */;
     }

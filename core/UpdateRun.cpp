@@ -95,8 +95,8 @@ void UpdateRun::Replace(Step step, const std::string& subfolder, const std::stri
     // that appeared there since.
     const bool nameFree = backupMade || targetBefore == Entry::None;
     unsigned long error = 0;
-    if (nameFree ? files_.CopyNewFile(item.source, item.target, error)
-                 : files_.CopyFileOver(item.source, item.target, error)) {
+    if (files_.Copy(item.source, item.target, nameFree ? IFileSystem::Existing::Fail : IFileSystem::Existing::Replace,
+                    error)) {
         installed_.Set(item.name, Entry::File);
         log_.CopyingOk();
         if ((backupMade || !backupIsBrought) && installed_.Find(item.backupName) == Entry::File)
@@ -109,18 +109,21 @@ void UpdateRun::Replace(Step step, const std::string& subfolder, const std::stri
         } else {
             log_.TemplateCopyFailed(text, item.backup, item.target);
         }
-        Undo(item, backupMade, targetBefore, backupIsBrought, nameFree && IFileSystem::IsExistsError(error));
+        Undo(item, backupMade, backupIsBrought, nameFree && IFileSystem::IsExistsError(error));
     }
     StepAndPump();
 }
 
-// After a failed copy the installed name holds what it held before the step: the installed file
-// from its backup, or nothing. A failed copy may leave a partial file, which would otherwise keep
-// a full disk full for every later copy; a file that the copy found in its way is not its own.
-void UpdateRun::Undo(const Item& item, bool backupMade, Entry targetBefore, bool backupIsBrought, bool copyFoundAFile) {
-    installed_.Set(item.name, Entry::File);
-    if (backupMade || (targetBefore == Entry::None && !copyFoundAFile)) RemoveForGood(item.name, item.target);
-    if (backupMade || (!backupIsBrought && installed_.Find(item.backupName) != Entry::None))
+// After a failed copy the installed name holds what it held before the step: the copy has taken
+// back the file it created, and the installed file comes back from its backup. A file that the
+// copy found in its way is not the step's: it stays, and the backup stays beside it under its
+// own name. A folder is never a backup.
+void UpdateRun::Undo(const Item& item, bool backupMade, bool backupIsBrought, bool copyFoundAFile) {
+    if (copyFoundAFile) {
+        installed_.Set(item.name, Entry::File);
+        return;
+    }
+    if (backupMade || (!backupIsBrought && installed_.Find(item.backupName) == Entry::File))
         Rename(item.backupName, item.backup, item.name, item.target);
 }
 

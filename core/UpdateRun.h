@@ -31,7 +31,7 @@ private:
 
     Item ItemOf(const std::string& subfolder, const std::string& name);
     void Replace(Step step, const std::string& subfolder, const std::string& name);
-    void Undo(const Item& item, bool backupMade, Entry targetBefore, bool backupIsBrought, bool copyFoundAFile);
+    void Undo(const Item& item, bool backupMade, bool backupIsBrought, bool copyFoundAFile);
     bool Rename(const std::string& fromName, const std::string& from, const std::string& toName, const std::string& to);
     void RemoveForGood(const std::string& name, const std::string& path);
     void StepAndPump();

@@ -33,19 +33,68 @@ bool Win32FileSystem::RenameFile(const std::string& from, const std::string& to)
 }
 
 namespace {
-bool Copy(const std::string& from, const std::string& to, BOOL failIfExists, unsigned long& error) {
-    if (CopyFileA(from.c_str(), to.c_str(), failIfExists)) return true;
+
+constexpr std::size_t CopyBufferSize = 1 << 20;  // the large files are tens of MiB
+constexpr DWORD CopiedAttributes =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+
+bool Failed(unsigned long& error) {
     error = GetLastError();
     return false;
 }
-}  // namespace
 
-bool Win32FileSystem::CopyFileOver(const std::string& from, const std::string& to, unsigned long& error) {
-    return Copy(from, to, FALSE, error);
+// Deletes the file that handle created, whatever name the system now gives it.
+void DeleteThrough(HANDLE handle) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
-bool Win32FileSystem::CopyNewFile(const std::string& from, const std::string& to, unsigned long& error) {
-    return Copy(from, to, TRUE, error);
+}  // namespace
+
+bool Win32FileSystem::Copy(const std::string& from, const std::string& to, Existing existing, unsigned long& error) {
+    // A source that another program writes to, or that is the target itself, is not opened.
+    KernelHandle source(CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!source || !GetFileInformationByHandle(source.get(), &info)) return Failed(error);
+    const DWORD attributes = info.dwFileAttributes & CopiedAttributes;
+    // Read-only only at the end: a read-only file could not be deleted should the copy fail.
+    const DWORD createdWith = (attributes & ~FILE_ATTRIBUTE_READONLY) ? attributes & ~FILE_ATTRIBUTE_READONLY
+                                                                      : FILE_ATTRIBUTE_NORMAL;
+
+    KernelHandle target(
+        CreateFileA(to.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, createdWith, nullptr));
+    const bool created = static_cast<bool>(target);
+    if (!created) {
+        if (existing == Existing::Fail || !IsExistsError(GetLastError())) return Failed(error);
+        target.reset(CreateFileA(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, createdWith, nullptr));
+        if (!target) return Failed(error);
+    }
+    const auto fail = [&] {
+        Failed(error);
+        if (created) DeleteThrough(target.get());
+        return false;
+    };
+
+    if (buffer_.empty()) buffer_.resize(CopyBufferSize);
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(source.get(), buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr)) return fail();
+        if (got == 0) break;
+        DWORD written = 0;
+        if (!WriteFile(target.get(), buffer_.data(), got, &written, nullptr)) return fail();
+        if (written != got) {
+            SetLastError(ERROR_DISK_FULL);
+            return fail();
+        }
+    }
+    FILE_BASIC_INFO basic{};
+    basic.LastWriteTime.LowPart = info.ftLastWriteTime.dwLowDateTime;
+    basic.LastWriteTime.HighPart = static_cast<LONG>(info.ftLastWriteTime.dwHighDateTime);
+    basic.FileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+    if (!SetFileInformationByHandle(target.get(), FileBasicInfo, &basic, sizeof basic)) return fail();
+    return true;
 }
 
 bool Win32FileSystem::RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != FALSE; }

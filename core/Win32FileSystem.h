@@ -2,6 +2,8 @@
 
 #include "FileSystem.h"
 
+#include <vector>
+
 class Win32FileSystem : public IFileSystem {
 public:
     void Enumerate(const std::string& pattern, const EachEntry& each) override;
@@ -9,9 +11,11 @@ public:
     bool IsFile(const std::string& path) override;
     bool MakeDirectory(const std::string& path) override;
     bool RenameFile(const std::string& from, const std::string& to) override;
-    bool CopyFileOver(const std::string& from, const std::string& to, unsigned long& error) override;
-    bool CopyNewFile(const std::string& from, const std::string& to, unsigned long& error) override;
+    bool Copy(const std::string& from, const std::string& to, Existing existing, unsigned long& error) override;
     bool RemoveFile(const std::string& path) override;
     bool ClearReadOnly(const std::string& path) override;
     std::string ErrorText(unsigned long code) override;
+
+private:
+    std::vector<char> buffer_;  // the copies' buffer, made at the first one
 };

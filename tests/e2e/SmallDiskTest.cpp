@@ -1,3 +1,4 @@
+#include "core/Win32FileSystem.h"
 #include "support/UpdaterInstallation.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,23 @@ TEST(SmallDisk, AReadOnlyStaleBackupBesideAFileTooLargeForTheDiskGoesAndTheFileS
     EXPECT_EQ(install.Installed(name), install.OldContentOf(name));
     EXPECT_NE(install.LogBytes().find(FailedLine(install, name)), std::string::npos) << install.LogBytes();
     ExpectEveryOtherFileNew(install, name);
+}
+
+// The copy alone: the file that it created goes, one that it wrote over stays.
+TEST(SmallDisk, ACopyThatFillsTheDiskDeletesOnlyTheFileItCreated) {
+    if (!SmallDisk()) GTEST_SKIP() << "no small disk mounted";
+    UpdaterInstallation install("copy-fills", {"a.fr3"}, SmallDisk());
+    const std::string source = install.SourceDir() + "big.exe";
+    WriteTextFile(source, std::string(4 * MiB, 'n'));
+    FillDiskLeaving(install, MiB);
+    Win32FileSystem files;
+    unsigned long error = 0;
+    EXPECT_FALSE(files.Copy(source, install.AppDir() + "big.exe", IFileSystem::Existing::Fail, error));
+    EXPECT_EQ(error, static_cast<unsigned long>(ERROR_DISK_FULL));
+    EXPECT_FALSE(install.HasInstalled("big.exe"));
+    EXPECT_FALSE(files.Copy(source, install.AppDir() + "Pandex.exe", IFileSystem::Existing::Replace, error));
+    EXPECT_EQ(error, static_cast<unsigned long>(ERROR_DISK_FULL));
+    EXPECT_TRUE(install.HasInstalled("Pandex.exe"));
 }
 
 }  // namespace

@@ -151,11 +151,8 @@ public:
     bool RenameFile(const std::string& f, const std::string& t) override {
         return Tick(), FaultyFileSystem::RenameFile(f, t);
     }
-    bool CopyFileOver(const std::string& f, const std::string& t, unsigned long& e) override {
-        return Tick(), FaultyFileSystem::CopyFileOver(f, t, e);
-    }
-    bool CopyNewFile(const std::string& f, const std::string& t, unsigned long& e) override {
-        return Tick(), FaultyFileSystem::CopyNewFile(f, t, e);
+    bool Copy(const std::string& f, const std::string& t, Existing x, unsigned long& e) override {
+        return Tick(), FaultyFileSystem::Copy(f, t, x, e);
     }
     bool RemoveFile(const std::string& p) override { return Tick(), FaultyFileSystem::RemoveFile(p); }
     bool ClearReadOnly(const std::string& p) override { return Tick(), FaultyFileSystem::ClearReadOnly(p); }

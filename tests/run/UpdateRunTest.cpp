@@ -319,39 +319,81 @@ TEST(UpdateRun, AFailedCopyOfAFileNewToTheInstallationLeavesNothing) {
     }
 }
 
-// Writes a file at the installed name as soon as the run has moved the installed file aside, as
-// another program might: what the run knows of the folder is then out of date.
-class AppearingFile : public Win32FileSystem {
+// Writes a file at path just before the run's copy onto it, as another program might (one that
+// wrote it the moment the run moved the installed file aside, or while the run went on).
+class FileInTheWay : public Win32FileSystem {
 public:
-    explicit AppearingFile(std::string path) : path_(std::move(path)) {}
-    bool RenameFile(const std::string& from, const std::string& to) override {
-        const bool moved = Win32FileSystem::RenameFile(from, to);
-        if (moved && from == path_) WriteTextFile(path_, "appeared");
-        return moved;
+    explicit FileInTheWay(std::string path) : path_(std::move(path)) {}
+    bool Copy(const std::string& from, const std::string& to, Existing existing, unsigned long& error) override {
+        if (to == path_) WriteTextFile(path_, "in the way");
+        return Win32FileSystem::Copy(from, to, existing, error);
     }
 
 private:
     std::string path_;
 };
 
-TEST(UpdateRun, AFileThatAppearsAtTheInstalledNameBeforeTheCopyFailsItAndTheBackupReturns) {
+// The file in the way is not the step's: it stays, and so does the installed file, in its backup.
+TEST(UpdateRun, AFileInTheWayOfTheCopyStaysAndTheBackupBesideIt) {
     for (const std::string name : {"Reports\\a.fr3", "Pandex.exe"}) {
-        Installation install("appearing");
-        install.AddFamily({"a.fr3"});
-        AppearingFile files(install.AppDir() + name);
-        const RunOutcome outcome = RunOn(install, files, install.SourceDir());
-        EXPECT_EQ(install.Installed(name), install.OldContentOf(name)) << name;
-        EXPECT_TRUE(install.NoBackupLeft()) << name;
-        EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << name;
-        const auto failed = std::find_if(outcome.log.begin(), outcome.log.end(), [](const std::string& line) {
-            return line.rfind("Copying FAILED (", 0) == 0;
-        });
-        ASSERT_NE(failed, outcome.log.end()) << name;
-        const std::string exists = "Copying FAILED (" + SystemErrorText(ERROR_FILE_EXISTS) + ")";
-        const std::string alreadyExists = "Copying FAILED (" + SystemErrorText(ERROR_ALREADY_EXISTS) + ")";
-        EXPECT_TRUE(failed->rfind(exists, 0) == 0 || failed->rfind(alreadyExists, 0) == 0) << *failed;
-        EXPECT_EQ(std::count(outcome.log.begin(), outcome.log.end(), "Copying OK"), 8) << name;
+        for (const bool installedBefore : {true, false}) {
+            for (const bool sourceHasIt : {true, false}) {
+                if (!sourceHasIt && name == "Reports\\a.fr3") continue;  // no step at all
+                Installation install("in-the-way");
+                install.AddFamily({"a.fr3"});
+                if (!installedBefore) DeleteFileA((install.AppDir() + name).c_str());
+                if (!sourceHasIt) DeleteFileA((install.SourceDir() + name).c_str());
+                FileInTheWay files(install.AppDir() + name);
+                const RunOutcome outcome = RunOn(install, files, install.SourceDir());
+                const std::string where = name + (installedBefore ? ", installed" : ", new") +
+                                          (sourceHasIt ? "" : ", not in the source");
+                EXPECT_EQ(install.Installed(name), "in the way") << where;
+                if (installedBefore)
+                    EXPECT_EQ(install.Installed(BackupOf(name)), install.OldContentOf(name)) << where;
+                else
+                    EXPECT_FALSE(install.HasInstalled(BackupOf(name))) << where;
+                EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
+                const std::string exists = "Copying FAILED (" + SystemErrorText(ERROR_FILE_EXISTS) + ")";
+                const std::string notFound = "Copying FAILED (" + SystemErrorText(ERROR_FILE_NOT_FOUND) + ")";
+                const std::string& failure = sourceHasIt ? exists : notFound;
+                EXPECT_TRUE(std::any_of(outcome.log.begin(), outcome.log.end(),
+                                        [&](const std::string& line) { return line.rfind(failure, 0) == 0; }))
+                    << where;
+                EXPECT_EQ(std::count(outcome.log.begin(), outcome.log.end(), "Copying OK"), 8) << where;
+            }
+        }
     }
+}
+
+// Names that the system reaches under another name: a trailing dot or space is dropped, and a
+// long name has a short one. A source entry under such a name may fail to copy, but the step
+// never touches the installed file that the system finds under it.
+TEST(UpdateRun, NamesTheSystemRewritesLeaveTheInstalledFileTheyReach) {
+    Installation install("rewritten-names");
+    const std::vector<std::string> installed = {"x.fr3", "z.fr3", "a long template name.fr3"};
+    install.AddFamily(installed);
+    const std::string reports = install.SourceDir() + "Reports\\";
+    for (const std::string& name : installed) DeleteFileA((reports + name).c_str());
+    SetFileAttributesA((install.AppDir() + "Reports\\x.fr3").c_str(), FILE_ATTRIBUTE_READONLY);
+    // Made as Linux tools and shares make them; Win32 reaches such a name only through "\\?\".
+    const std::vector<std::string> literal = {"\\\\?\\" + reports + "x.fr3.", "\\\\?\\" + reports + "z.fr3 "};
+    for (const std::string& path : literal) WriteTextFile(path, "new, under an odd name");
+    char shortPath[MAX_PATH];
+    ASSERT_GT(GetShortPathNameA((install.AppDir() + "Reports\\a long template name.fr3").c_str(), shortPath, MAX_PATH),
+              0u);
+    const std::string shortName = std::string(shortPath).substr(std::string(shortPath).find_last_of('\\') + 1);
+    MakeFolder(reports + shortName);
+
+    const RunOutcome outcome = RunOn(install);
+    for (const std::string& path : literal) DeleteFileA(path.c_str());
+    EXPECT_EQ(outcome.progress.maximum, 2 * (3 + 7));
+    for (const std::string& name : installed) {
+        EXPECT_EQ(install.Installed("Reports\\" + name), install.OldContentOf("Reports\\" + name)) << name;
+    }
+    EXPECT_TRUE(IsReadOnly(install.AppDir() + "Reports\\x.fr3"));
+    EXPECT_EQ(install.InstalledNames().size(), install.Before().size()) << "a backup was left";
+    EXPECT_EQ(CheckRunLines(outcome.log, 0), "");
+    EXPECT_EQ(std::count(outcome.log.begin(), outcome.log.end(), "Copying OK"), 8);
 }
 
 // "_" + a template's name may be a template of its own. The enumeration sorts "_" after Latin

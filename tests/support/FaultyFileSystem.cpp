@@ -42,23 +42,19 @@ bool FaultyFileSystem::RenameFile(const std::string& from, const std::string& to
     return !Fails("rename " + from + " -> " + to, false) && real_.RenameFile(from, to);
 }
 
-bool FaultyFileSystem::CopyFileOver(const std::string& from, const std::string& to, unsigned long& error) {
-    if (!Fails("copy " + from + " -> " + to, true)) return real_.CopyFileOver(from, to, error);
-    FailCopy(from, to, error);
+bool FaultyFileSystem::Copy(const std::string& from, const std::string& to, Existing existing, unsigned long& error) {
+    if (!Fails("copy " + from + " -> " + to, true)) return real_.Copy(from, to, existing, error);
+    FailCopy(from, to, existing, error);
     return false;
 }
 
-bool FaultyFileSystem::CopyNewFile(const std::string& from, const std::string& to, unsigned long& error) {
-    if (!Fails("copy " + from + " -> " + to, true)) return real_.CopyNewFile(from, to, error);
-    FailCopy(from, to, error);
-    return false;
-}
-
-// A copy that runs out of space leaves what it wrote, and writing over a file truncates it
-// first, as the system does.
-void FaultyFileSystem::FailCopy(const std::string& from, const std::string& to, unsigned long& error) const {
+// A copy that runs out of space takes back the file it created, but one that it wrote over keeps
+// what it got, as the system's copy does.
+void FaultyFileSystem::FailCopy(const std::string& from, const std::string& to, Existing existing,
+                                unsigned long& error) {
     const std::string source = ReadTextFile(from);
-    if (error_ == ERROR_DISK_FULL && !source.empty()) WriteTextFile(to, source.substr(0, source.size() / 2));
+    if (error_ == ERROR_DISK_FULL && existing == Existing::Replace && real_.IsFile(to) && !source.empty())
+        WriteTextFile(to, source.substr(0, source.size() / 2));
     error = error_;
 }
 

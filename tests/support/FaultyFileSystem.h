@@ -13,7 +13,7 @@ public:
         None,
         Single,    // operation failAt fails
         FromThen,  // operation failAt and every later one fail
-        DiskFull,  // from failAt on, what needs space fails: copies (leaving their partial file) and new folders
+        DiskFull,  // from failAt on, what needs space fails: copies and new folders
     };
 
     void FailAt(int index, unsigned long error, Mode mode) {
@@ -29,8 +29,7 @@ public:
     bool IsFile(const std::string& path) override;
     bool MakeDirectory(const std::string& path) override;
     bool RenameFile(const std::string& from, const std::string& to) override;
-    bool CopyFileOver(const std::string& from, const std::string& to, unsigned long& error) override;
-    bool CopyNewFile(const std::string& from, const std::string& to, unsigned long& error) override;
+    bool Copy(const std::string& from, const std::string& to, Existing existing, unsigned long& error) override;
     bool RemoveFile(const std::string& path) override;
     bool ClearReadOnly(const std::string& path) override;
     std::string ErrorText(unsigned long code) override { return real_.ErrorText(code); }
@@ -39,7 +38,7 @@ private:
     // Records the operation; true when it is to fail.
     bool Fails(const std::string& description, bool needsSpace);
     // A copy made to fail, as the system fails it.
-    void FailCopy(const std::string& from, const std::string& to, unsigned long& error) const;
+    void FailCopy(const std::string& from, const std::string& to, Existing existing, unsigned long& error);
 
     Win32FileSystem real_;
     std::vector<std::string> operations_;
