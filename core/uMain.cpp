@@ -6,6 +6,8 @@
 #include "NamedFiles.h"
 #include "OwnExecutable.h"
 #include "PathRules.h"
+#include "RetryPacing.h"
+#include "RetryingFileSystem.h"
 #include "ThrottledProgress.h"
 #include "Trim.h"
 #include "UpdateRun.h"
@@ -37,6 +39,7 @@ private:
 };
 
 std::uint32_t TickCount() { return GetTickCount(); }
+void Pause(std::uint32_t ms) { Sleep(ms); }
 
 }  // namespace
 
@@ -93,7 +96,9 @@ void TfmUpdater::Timer1Timer() {
 void TfmUpdater::HoldClaim(InstallationClaim claim) { claim_ = std::move(claim); }
 
 void TfmUpdater::RunUpdate() {
-    Win32FileSystem files;
+    Win32FileSystem system;
+    RetryPacing pacing(&TickCount, &Pause);
+    RetryingFileSystem files(system, pacing);
     WindowProgress window(CGauge1);
     ThrottledProgress progress(window, &TickCount);
     UpdateRun run(SourceDir, AppDir, AnsiCodePage(), files, progress, LogFile);

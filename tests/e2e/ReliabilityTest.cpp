@@ -1,4 +1,5 @@
 #include "core/NamedFiles.h"
+#include "support/BriefLock.h"
 #include "support/UpdaterInstallation.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 
 // The built updater against what real installations meet: a process killed part-way, files
 // held open by other programs, odd attributes, odd paths.
@@ -96,6 +98,105 @@ TEST(Locks, ANamedFileHeldOpenWithoutSharingIsLeftAsItWas) {
     EXPECT_EQ(install.Installed("Pandex.exe"), install.NewContentOf("Pandex.exe"));
     EXPECT_TRUE(install.NoBackupLeft());
     EXPECT_EQ(install.MainProgramStarts(30000).size(), 1u);
+}
+
+// ---- brief locks: a file held for 300 ms at its step, as a scanner or an indexer holds it
+
+constexpr DWORD ScannerMs = 300;
+constexpr std::size_t LargeFile = 32u << 20;
+
+// Which file the system holds under path: a copy over it in place keeps it.
+std::uint64_t FileIdentity(const std::string& path) {
+    KernelHandle file(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file || !GetFileInformationByHandle(file.get(), &info)) return 0;
+    return (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+}
+
+// VaultDesk.exe's step meets a lock. A lock on the installed file is taken while the large
+// Pandex.exe before it is copied, and must be in place before the step's rename; one on the
+// backup is taken the moment the rename makes it, while the large new VaultDesk.exe is copied,
+// or before the rename back when the source lacks it.
+TEST(BriefLocks, AStepThatMeetsALockGoesOnOnceItIsLetGoAndLogsAsWithoutIt) {
+    struct Case {
+        const char* what;
+        bool onBackup;
+        DWORD share;
+        bool sourceLacks;
+    };
+    const Case cases[] = {
+        {"the backup, held from the moment it is made", true, FILE_SHARE_READ, false},
+        {"the installed file, held with read sharing", false, FILE_SHARE_READ, false},
+        {"the backup, held while the source lacks the file", true, FILE_SHARE_READ, true},
+        {"the installed file, held with read and write sharing", false, FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+    };
+    const std::string name = "VaultDesk.exe";
+    const std::string newContent = std::string(LargeFile, 'v');
+    for (const Case& c : cases) {
+        // The moment between the rename and the rename back lasts a millisecond or two: on a busy
+        // machine the lock's thread may miss it, and the run is then made again.
+        std::optional<UpdaterInstallation> tried;
+        std::uint64_t installedFile = 0;
+        bool held = false;
+        for (int attempt = 0; attempt < 5 && !held; ++attempt) {
+            UpdaterInstallation& install = tried.emplace("brief-lock");
+            const std::string target = install.AppDir() + name;
+            const std::string backup = install.AppDir() + BackupOf(name);
+            const std::string renaming = "Renaming file: " + Quote(target);
+            const std::string copyingBefore = "Copying file: " + Quote(install.SourceDir() + "Pandex.exe");
+            WriteTextFile(install.SourceDir() + "Pandex.exe", std::string(LargeFile, 'p'));
+            if (c.sourceLacks)
+                DeleteFileA((install.SourceDir() + name).c_str());
+            else
+                WriteTextFile(install.SourceDir() + name, newContent);
+            installedFile = FileIdentity(target);
+
+            std::optional<BriefLock> lock;
+            if (c.onBackup)
+                lock.emplace(backup, c.share, ScannerMs, [&] { return PathExists(backup); });
+            else
+                lock.emplace(
+                    target, c.share, ScannerMs, [&] { return LogHas(install, copyingBefore); },
+                    [&] { return LogHas(install, renaming); });
+            ASSERT_EQ(install.Run(Arguments(install)), 0u) << c.what;
+            held = lock->Held();
+        }
+        ASSERT_TRUE(held) << c.what << ": the lock never came in time to meet the step";
+        const UpdaterInstallation& install = *tried;
+        const std::string target = install.AppDir() + name;
+
+        EXPECT_EQ(install.LogBytes(), install.ExpectedLog(Arguments(install), c.sourceLacks ? name : "")) << c.what;
+        if (c.sourceLacks) {
+            EXPECT_EQ(install.Installed(name), install.OldContentOf(name)) << c.what;
+            EXPECT_EQ(FileIdentity(target), installedFile) << c.what;
+        } else {
+            EXPECT_TRUE(install.Installed(name) == newContent) << c.what;
+            EXPECT_NE(FileIdentity(target), installedFile) << c.what << ": copied over in place, without a backup";
+        }
+        EXPECT_TRUE(install.NoBackupLeft()) << c.what;
+    }
+}
+
+// A lock held through the whole run outlasts the pauses: the step fails as it would at once,
+// and the installed file stays whole under its name. The copy asks for the file alone, so even a
+// lock that shares writing keeps it from being written over in place.
+TEST(BriefLocks, ALockThatOutlastsThePausesLeavesTheInstalledFileWhole) {
+    for (const DWORD share : {DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
+        UpdaterInstallation install("long-lock");
+        const std::string target = install.AppDir() + "Pandex.exe";
+        KernelHandle lock(CreateFileA(target.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(lock);
+        ASSERT_EQ(install.Run(Arguments(install)), 0u);
+        lock.reset();
+        EXPECT_EQ(install.Installed("Pandex.exe"), install.OldContentOf("Pandex.exe")) << share;
+        EXPECT_TRUE(LogHas(install, "Copying FAILED (" + SystemErrorText(ERROR_SHARING_VIOLATION) + ")\r\n" +
+                                        "Renaming file: " + Quote(install.AppDir() + "_Pandex.exe") + " to " +
+                                        Quote(target)))
+            << share;
+        EXPECT_EQ(install.Installed("VaultDesk.exe"), install.NewContentOf("VaultDesk.exe"));
+        EXPECT_TRUE(install.NoBackupLeft()) << share;
+    }
 }
 
 // The main program usually starts the updater and ends a moment later; while it still runs, its

@@ -1,10 +1,14 @@
 #include "UpdaterInstallation.h"
 
+#include "core/NamedFiles.h"
+
 #include <windows.h>
+
+#include <algorithm>
 
 UpdaterInstallation::UpdaterInstallation(const std::string& label, const std::vector<std::string>& templates,
                                          const std::string& parent)
-    : Installation(label, parent) {
+    : Installation(label, parent), templates_(templates) {
     AddFamily(templates);
     CopyFileA(BuiltProgram("OstrelUpdater.exe").c_str(), Updater().c_str(), FALSE);
     CopyFileA(BuiltProgram("standin_main.exe").c_str(), (SourceDir() + "ostrellib.exe").c_str(), FALSE);
@@ -24,6 +28,28 @@ std::string UpdaterInstallation::SucceededGroup(const std::string& name) const {
     const std::string backup = AppDir() + BackupOf(name);
     return "Renaming file: " + Quote(target) + " to " + Quote(backup) +
            "\r\nCopying file: " + Quote(SourceDir() + name) + " to " + Quote(target) + "\r\nCopying OK\r\n";
+}
+
+std::string UpdaterInstallation::FailedGroup(const std::string& name, const std::string& errorText) const {
+    const std::string target = AppDir() + name;
+    const std::string backup = AppDir() + BackupOf(name);
+    return "Renaming file: " + Quote(target) + " to " + Quote(backup) +
+           "\r\nCopying file: " + Quote(SourceDir() + name) + " to " + Quote(target) + "\r\nCopying FAILED (" +
+           errorText + ")\r\nRenaming file: " + Quote(backup) + " to " + Quote(target) + "\r\n";
+}
+
+std::string UpdaterInstallation::ExpectedLog(const std::string& arguments, const std::string& lacking) const {
+    std::string log = "TfmUpdater::FormCreate\r\n" + Quote(Updater()) + arguments +
+                      "\r\nTfmUpdater::FormShow 1\r\nTfmUpdater::FormShow 2\r\nSTART\r\n";
+    // The templates come in the order of the system's enumeration, which sorts them by name.
+    std::vector<std::string> templates = templates_;
+    std::sort(templates.begin(), templates.end());
+    for (const std::string& name : templates) log += SucceededGroup("Reports\\" + name);
+    for (const NamedFile& file : NamedFiles) {
+        const std::string name = std::string(file.subfolder) + file.name;
+        log += name == lacking ? FailedGroup(name, SystemErrorText(2 /* file not found */)) : SucceededGroup(name);
+    }
+    return log;
 }
 
 DWORD UpdaterInstallation::Run(const std::string& arguments, const StartOptions& options, DWORD timeoutMs) {

@@ -20,8 +20,16 @@ public:
     std::vector<std::string> MainProgramStarts(DWORD waitMs) const;
     // The lines a run writes for one file whose copy succeeds.
     std::string SucceededGroup(const std::string& name) const;
+    // The lines a run writes for one named file whose copy fails with error's text.
+    std::string FailedGroup(const std::string& name, const std::string& errorText) const;
     std::string NewContentOf(const std::string& name) const;
+    // The whole log of a run started with "<updater>" + arguments, every copy succeeding but that
+    // of lacking, a named file that the source lacks.
+    std::string ExpectedLog(const std::string& arguments, const std::string& lacking = "") const;
 
     // Starts the updater with "<updater>" followed by arguments, and waits for its end.
     DWORD Run(const std::string& arguments, const StartOptions& options = {}, DWORD timeoutMs = RunLimitMs);
+
+private:
+    std::vector<std::string> templates_;
 };
