@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -94,13 +95,37 @@ TEST_F(UpdaterResources, TheVersionTextsAreTheProjectsVersion) {
         {"ProductName", "Ostrel Updater"},
         {"OriginalFilename", "OstrelUpdater.exe"},
     };
-    for (const auto& c : cases) {
-        char* text = nullptr;
+    // The Russian block of the program's code page first, an English one beside it.
+    for (const char* block : {"041904E3", "040904B0"}) {
+        for (const auto& c : cases) {
+            char* text = nullptr;
+            UINT length = 0;
+            const std::string path = std::string("\\StringFileInfo\\") + block + "\\" + c.name;
+            ASSERT_TRUE(VerQueryValueA(info.data(), path.c_str(), reinterpret_cast<void**>(&text), &length))
+                << block << " " << c.name;
+            EXPECT_EQ(std::string(text), c.expected) << block << " " << c.name;
+        }
+        char* copyright = nullptr;
         UINT length = 0;
-        const std::string path = std::string("\\StringFileInfo\\040904B0\\") + c.name;
-        ASSERT_TRUE(VerQueryValueA(info.data(), path.c_str(), reinterpret_cast<void**>(&text), &length)) << c.name;
-        EXPECT_EQ(std::string(text), c.expected) << c.name;
+        const std::string path = std::string("\\StringFileInfo\\") + block + "\\LegalCopyright";
+        ASSERT_TRUE(VerQueryValueA(info.data(), path.c_str(), reinterpret_cast<void**>(&copyright), &length));
+        const std::string notice(copyright);
+        const std::size_t year = notice.find("Copyright (C) 20");
+        ASSERT_NE(year, std::string::npos) << notice;
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(notice[year + 16])) &&
+                    std::isdigit(static_cast<unsigned char>(notice[year + 17])))
+            << notice;
     }
+
+    WORD* translations = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations),
+                               &length));
+    ASSERT_EQ(length, 8u);
+    EXPECT_EQ(translations[0], 0x0419);
+    EXPECT_EQ(translations[1], 1251);
+    EXPECT_EQ(translations[2], 0x0409);
+    EXPECT_EQ(translations[3], 1200);
 }
 
 TEST_F(UpdaterResources, TheManifestNamesTheProjectsVersion) {
@@ -136,15 +161,28 @@ std::uint32_t BigEndian32(const std::string& bytes, std::size_t at) {
     return value;
 }
 
-// Every size Windows shows: the 16-colour image of old, 32-bit images with alpha for the rest,
-// the largest PNG-compressed.
+// Pixels of a 32-bit image neither opaque nor transparent: its edges are smooth.
+int PartlyTransparentPixels(const std::string& image, int size) {
+    int count = 0;
+    for (int i = 0; i < size * size; ++i) {
+        const auto alpha = static_cast<unsigned char>(image[sizeof(BITMAPINFOHEADER) + i * 4 + 3]);
+        if (alpha != 0 && alpha != 255) ++count;
+    }
+    return count;
+}
+
+// Every size Windows shows, in 32-bit colour with alpha, the largest PNG-compressed, and the
+// 16-colour image at 32 px for 16-colour displays. On a true-colour display Windows picks the
+// 32-bit image at every size, the one Alt+Tab and the taskbar show at 32 px too.
 TEST_F(UpdaterResources, TheIconGroupHoldsEverySizeWindowsShows) {
     const struct {
         int size;
         int colourCount;
         int bitCount;
         bool png;
-    } expected[] = {{16, 0, 32, false}, {24, 0, 32, false}, {32, 16, 4, false}, {48, 0, 32, false}, {256, 0, 32, true}};
+        bool picked;  // on a true-colour display
+    } expected[] = {{16, 0, 32, false, true},  {24, 0, 32, false, true}, {32, 16, 4, false, false},
+                    {32, 0, 32, false, true},  {48, 0, 32, false, true}, {256, 0, 32, true, true}};
 
     const std::string group = ResourceBytes(module_.get(), RT_GROUP_ICON, 1);
     ASSERT_GE(group.size(), sizeof(GroupHeader));
@@ -156,7 +194,7 @@ TEST_F(UpdaterResources, TheIconGroupHoldsEverySizeWindowsShows) {
 
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         const auto& want = expected[i];
-        SCOPED_TRACE(std::to_string(want.size) + " px");
+        SCOPED_TRACE(std::to_string(want.size) + " px, " + std::to_string(want.bitCount) + " bits");
         GroupEntry entry{};
         std::memcpy(&entry, group.data() + sizeof(GroupHeader) + i * sizeof(GroupEntry), sizeof entry);
         EXPECT_EQ(entry.width, want.size % 256);  // 256 is written as 0
@@ -181,12 +219,17 @@ TEST_F(UpdaterResources, TheIconGroupHoldsEverySizeWindowsShows) {
             EXPECT_EQ(bitmap.biWidth, want.size);
             EXPECT_EQ(bitmap.biHeight, want.size * 2);  // the colour bitmap and the mask
             EXPECT_EQ(bitmap.biBitCount, want.bitCount);
+            if (want.bitCount == 32) {
+                ASSERT_GE(image.size(), sizeof(BITMAPINFOHEADER) + want.size * want.size * 4u);
+                EXPECT_GT(PartlyTransparentPixels(image, want.size), want.size) << "edges without alpha";
+            }
         }
 
-        // The image Windows itself picks for that size is this one.
+        // The image Windows itself picks for that size on a true-colour display is this one.
         const int picked = LookupIconIdFromDirectoryEx(reinterpret_cast<PBYTE>(const_cast<char*>(group.data())), TRUE,
                                                        want.size, want.size, LR_DEFAULTCOLOR);
-        EXPECT_EQ(picked, entry.id);
+        if (want.picked) EXPECT_EQ(picked, entry.id);
+        else EXPECT_NE(picked, entry.id);
     }
 }
 

@@ -1,29 +1,51 @@
 #!/usr/bin/env python3
-"""Writes OstrelUpdater.ico, the updater's icon, from its text image.
+"""Writes OstrelUpdater.ico, the updater's icon: a pie gauge three quarters full, in a white ring
+with a dark rim, and an arrow pointing down into it.
 
-OstrelUpdater.txt holds 32 lines of 32 characters: a hexadecimal digit (0-9, a-f) names an
-entry of the standard 16-colour palette below, '.' a transparent pixel.
-
-The icon holds five images of that one picture:
-- 32 x 32 in 16 colours, the text image itself: a BITMAPINFOHEADER with twice the height
-  (colour bitmap plus mask), the palette, the 4-bit colour bitmap bottom-up and the 1-bit AND
-  mask bottom-up (set bits are transparent);
-- 16, 24 and 48 px in 32-bit colour with alpha: the same layout with 32-bit BGRA rows;
+The icon holds six images:
+- 32 x 32 in 16 colours, for 16-colour displays: the text image OstrelUpdater.txt, 32 lines of
+  32 characters, each a hexadecimal digit (0-9, a-f) naming an entry of the standard 16-colour
+  palette below or '.' for a transparent pixel. It is stored as a BITMAPINFOHEADER with twice
+  the height (colour bitmap plus mask), the palette, the 4-bit colour bitmap bottom-up and the
+  1-bit AND mask bottom-up (set bits are transparent);
+- 16, 24, 32 and 48 px in 32-bit colour with alpha: the same layout with 32-bit BGRA rows;
 - 256 px as a PNG (RGBA), the form Windows expects for that size.
-The true-colour images are drawn from the text image enlarged sixteen times with Scale2x,
-which follows its diagonal edges instead of repeating pixels; each size is that drawing reduced
-by averaging the area every target pixel covers, so edges get partial alpha.
+The true-colour images are drawn from the picture's geometry (circles, the pie's edges, the
+arrow), each pixel the average of 16 x 16 samples, so every edge is smooth at every size. At 16 and 24 px the
+rings and the pie's edges lie on whole pixels where they cross the axes, and at 16, 24 and 32 px
+so does the arrow, so that it reads as an arrow at those sizes.
 
-Run it after editing the text image and keep both files; the build only reads the .ico.
+Run it after editing the text image or the geometry, and keep both files; the build only reads
+the .ico.
 """
+import math
 import os
 import struct
 import sys
 import zlib
 
 SIZE = 32
-TRUE_COLOUR_SIZES = (16, 24, 48, 256)
+TRUE_COLOUR_SIZES = (16, 24, 32, 48, 256)
 PNG_FROM = 256  # images this size and larger are stored as PNG
+SAMPLES = 16  # per pixel and axis
+
+NAVY, BLUE, GREY, WHITE = (0, 0, 128), (0, 0, 255), (192, 192, 192), (255, 255, 255)
+SHADOW = (0, 0, 0, 0.4)  # black, 40 % opaque
+
+# The arrow on whole pixels at the small sizes: (top, bottom, left, right) of each of its bars, a
+# shaft and a head that narrows by a pixel a side per row.
+PIXEL_ARROWS = {
+    16: [(8, 9, 7, 9), (9, 10, 5, 11), (10, 11, 6, 10), (11, 12, 7, 9)],
+    24: [(13, 15, 14, 16), (15, 16, 12, 18), (16, 17, 13, 17), (17, 18, 14, 16)],
+    32: [(18, 21, 18, 21), (21, 22, 16, 23), (22, 23, 17, 22), (23, 24, 18, 21), (24, 25, 19, 20)],
+}
+
+# The rings and the pie's edges at the small sizes, on whole pixels where they cross the axes.
+# Elsewhere the picture's 32 units are scaled.
+SMALL_GEOMETRY = {
+    16: {"centre": 7.5, "outer": 7.5, "rim": 1, "ring": 1, "inner": 0, "edge_at": 7, "edge": 1, "shadow": 1},
+    24: {"centre": 12, "outer": 11, "rim": 1, "ring": 2, "inner": 1, "edge_at": 12, "edge": 1, "shadow": 1},
+}
 
 # The standard 16-colour palette (red, green, blue), in the order Windows uses.
 PALETTE = [
@@ -87,75 +109,71 @@ def sixteen_colour_image(pixels):
     return bitmap_header(SIZE, 4, len(colour_bits) + len(mask_bits)) + palette + colour_bits + mask_bits
 
 
-def scale2x(pixels):
-    """Doubles an image of palette indices with Scale2x: a corner of a pixel takes the colour of
-    the two neighbours that meet there when they agree, so a staircase edge becomes a diagonal.
-    A corner is cut only where the staircase goes on past the pixel, so that a right angle (the
-    pie's corner, the arrow's head) stays square."""
-    size = len(pixels)
-
-    def at(x, y):
-        return pixels[min(max(y, 0), size - 1)][min(max(x, 0), size - 1)]
-
-    doubled = [[None] * (size * 2) for _ in range(size * 2)]
-    for y in range(size):
-        for x in range(size):
-            p, up, left, right, down = at(x, y), at(x, y - 1), at(x - 1, y), at(x + 1, y), at(x, y + 1)
-            rising = p in (at(x + 1, y - 1), at(x - 1, y + 1))   # the edge goes on like "/"
-            falling = p in (at(x - 1, y - 1), at(x + 1, y + 1))  # the edge goes on like "\"
-            corners = [p, p, p, p]
-            if up != down and left != right:
-                if left == up and rising:
-                    corners[0] = up
-                if up == right and falling:
-                    corners[1] = right
-                if left == down and falling:
-                    corners[2] = left
-                if down == right and rising:
-                    corners[3] = right
-            doubled[y * 2][x * 2], doubled[y * 2][x * 2 + 1] = corners[0], corners[1]
-            doubled[y * 2 + 1][x * 2], doubled[y * 2 + 1][x * 2 + 1] = corners[2], corners[3]
-    return doubled
+def geometry(size):
+    """The picture's circles and edges at size px, in pixels."""
+    unit = size / 32
+    g = SMALL_GEOMETRY.get(size) or {"centre": 16 * unit, "outer": 15 * unit, "rim": unit, "ring": 2 * unit,
+                                     "inner": unit, "edge_at": 16 * unit, "edge": unit, "shadow": unit}
+    white = g["outer"] - g["rim"]
+    inner = white - g["ring"]
+    return dict(g, unit=unit, white=white, inner=inner, pie=inner - g["inner"])
 
 
-def reduce(pixels, size):
-    """RGBA rows of the image of palette indices reduced to size x size: each target pixel
-    averages the source area it covers, colours weighted by their opacity."""
-    source = len(pixels)
-    ratio = source / size
-    # For each target column (and row): the source columns it covers, with the covered part.
-    spans = []
-    for target in range(size):
-        start, end = target * ratio, (target + 1) * ratio
-        span = []
-        for s in range(int(start), min(source, int(end) + 1)):
-            covered = min(end, s + 1) - max(start, s)
-            if covered > 1e-9:
-                span.append((s, covered))
-        spans.append(span)
+def in_arrow(size, g, x, y):
+    bars = PIXEL_ARROWS.get(size)
+    if bars:
+        return any(top <= y < bottom and left <= x < right for top, bottom, left, right in bars)
+    u = g["unit"]
+    if 18 * u <= x < 21 * u and 18 * u <= y < 21 * u:
+        return True
+    # The head: 7 units wide at its top, narrowing by a unit a side per unit down.
+    return 21 * u <= y and abs(x - 19.5 * u) < 3.5 * u - (y - 21 * u)
+
+
+def sample(size, g, x, y):
+    """The colour and opacity of the picture at the point (x, y)."""
+    c = g["centre"]
+    r = math.hypot(x - c, y - c)
+    if r < g["pie"]:
+        if in_arrow(size, g, x, y):
+            return WHITE, 1.0
+        at, end = g["edge_at"], g["edge_at"] + g["edge"]
+        if (at <= x < end and y < end) or (at <= y < end and x < end):
+            return NAVY, 1.0
+        return (GREY if x < at and y < at else BLUE), 1.0
+    if r < g["inner"]:
+        return NAVY, 1.0
+    if r < g["white"]:
+        return WHITE, 1.0
+    if r < g["outer"]:
+        return NAVY, 1.0
+    if math.hypot(x - c - g["shadow"], y - c - g["shadow"]) < g["outer"]:
+        return SHADOW[:3], SHADOW[3]
+    return (0, 0, 0), 0.0
+
+
+def draw(size):
+    """RGBA rows of the picture at size px: each pixel the average of SAMPLES x SAMPLES points,
+    colours weighted by their opacity."""
+    g = geometry(size)
+    offsets = [(i + 0.5) / SAMPLES for i in range(SAMPLES)]
     rows = []
-    for ty in range(size):
+    for py in range(size):
         row = []
-        for tx in range(size):
+        for px in range(size):
             red = green = blue = alpha = 0.0
-            for sy, wy in spans[ty]:
-                line = pixels[sy]
-                for sx, wx in spans[tx]:
-                    index = line[sx]
-                    if index is None:
-                        continue
-                    weight = wx * wy
-                    r, g, b = PALETTE[index]
-                    red += r * weight
-                    green += g * weight
-                    blue += b * weight
-                    alpha += weight
-            area = ratio * ratio
+            for dy in offsets:
+                for dx in offsets:
+                    (r, gr, b), a = sample(size, g, px + dx, py + dy)
+                    red += r * a
+                    green += gr * a
+                    blue += b * a
+                    alpha += a
             if alpha == 0:
                 row.append((0, 0, 0, 0))
             else:
                 row.append((round(red / alpha), round(green / alpha), round(blue / alpha),
-                            round(255 * alpha / area)))
+                            round(255 * alpha / SAMPLES ** 2)))
         rows.append(row)
     return rows
 
@@ -181,14 +199,12 @@ def png_image(rgba):
 
 
 def icon_bytes(pixels):
-    large = pixels
-    for _ in range(4):  # 512 px: even the 256 px image is reduced, so its edges are smooth
-        large = scale2x(large)
     images = [(SIZE, 16, 4, sixteen_colour_image(pixels))]
     for size in TRUE_COLOUR_SIZES:
-        rgba = reduce(large, size)
+        rgba = draw(size)
         images.append((size, 0, 32, png_image(rgba) if size >= PNG_FROM else true_colour_image(rgba)))
-    images.sort(key=lambda image: image[0])
+    # By size; at one size the 16-colour image first.
+    images.sort(key=lambda image: (image[0], image[2]))
 
     directory = struct.pack("<HHH", 0, 1, len(images))
     offset = len(directory) + 16 * len(images)
