@@ -73,7 +73,7 @@ TEST(SmallDisk, AReadOnlyStaleBackupBesideAFileTooLargeForTheDiskGoesAndTheFileS
 
 // The copy alone: the file that it created goes, one that it wrote over stays.
 TEST(SmallDisk, ACopyThatFillsTheDiskDeletesOnlyTheFileItCreated) {
-    if (!SmallDisk()) GTEST_SKIP() << "no small disk mounted";
+    if (!SmallDisk()) GTEST_SKIP() << HowToRun;
     UpdaterInstallation install("copy-fills", {"a.fr3"}, SmallDisk());
     const std::string source = install.SourceDir() + "big.exe";
     WriteTextFile(source, std::string(4 * MiB, 'n'));

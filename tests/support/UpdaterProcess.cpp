@@ -56,7 +56,7 @@ ChildProcess::ChildProcess(const std::string& exePath, const std::string& comman
     }
     std::vector<char> environment = EnvironmentWith(options.extraEnvironment);
     PROCESS_INFORMATION started{};
-    if (CreateProcessA(exePath.c_str(), line.data(), nullptr, nullptr, FALSE, 0, environment.data(),
+    if (CreateProcessA(exePath.empty() ? nullptr : exePath.c_str(), line.data(), nullptr, nullptr, FALSE, 0, environment.data(),
                        options.currentDir.empty() ? nullptr : options.currentDir.c_str(), &startup, &started)) {
         process_.reset(started.hProcess);
         KernelHandle thread(started.hThread);

@@ -18,7 +18,8 @@ struct StartOptions {
 };
 
 // A program of the build started as a user would, by CreateProcessA with an exact command line.
-// One still running when the test ends is killed.
+// One still running when the test ends is killed. With no exePath the command line names the
+// program, which may then be one of the Linux side (Z:\bin\sh -c ...).
 class ChildProcess {
 public:
     ChildProcess(const std::string& exePath, const std::string& commandLine, const StartOptions& options = {});

@@ -1,26 +1,51 @@
 #include "core/InstallationClaim.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <string>
+
 namespace {
 
+std::string ClaimFile(const TempFolder& folder) { return folder / InstallationClaim::FileName; }
+
 // A claim held in this process stands for an updater running; a second one is another start.
-TEST(InstallationClaim, OneClaimPerFolderLetterCaseIgnored) {
-    const std::string folder = "C:\\Ostrel\\Caf\xE9 Inst";
-    InstallationClaim running(folder);
+TEST(InstallationClaim, OnePerFolderWhicheverPathNamesIt) {
+    TempFolder folder("claim");
+    MakeFolder(folder / "inner");
+    InstallationClaim running(folder.Path());
     ASSERT_TRUE(running.Held());
-    struct Case {
-        std::string folder;
-        bool held;
-    };
-    for (const Case& start : {Case{folder, false}, Case{"c:\\OSTREL\\CAF\xC9 inst", false},
-                              Case{"C:\\Ostrel\\Caf\xE9 Inst2", true}, Case{"C:\\Ostrel", true}}) {
-        InstallationClaim second(start.folder);
-        EXPECT_EQ(second.Held(), start.held) << start.folder;
-    }
+    EXPECT_TRUE(PathExists(ClaimFile(folder)));
+    std::string shouted = folder.Path();
+    CharUpperBuffA(&shouted[0], static_cast<DWORD>(shouted.size()));
+    for (const std::string& path : {folder.Path(), shouted, folder.Path() + "\\", folder / "inner\\.."})
+        EXPECT_FALSE(InstallationClaim(path).Held()) << path;
+    EXPECT_TRUE(InstallationClaim(folder / "inner").Held()) << "another folder";
+    EXPECT_TRUE(PathExists(ClaimFile(folder))) << "a start that found the claim taken removed its file";
+
     running.Release();
     EXPECT_FALSE(running.Held());
-    EXPECT_TRUE(InstallationClaim(folder).Held()) << "a released claim can be taken again";
+    EXPECT_FALSE(PathExists(ClaimFile(folder))) << "the claim's file stayed";
+    EXPECT_FALSE(PathExists(folder / "inner\\" + InstallationClaim::FileName));
+    EXPECT_TRUE(InstallationClaim(folder.Path()).Held()) << "a released claim can be taken again";
+}
+
+// The file of a claim whose machine went down is taken over; one that may not be deleted stays.
+TEST(InstallationClaim, AFileLeftBehindIsTakenOver) {
+    for (const bool readOnly : {false, true}) {
+        TempFolder folder("claim-left");
+        WriteTextFile(ClaimFile(folder), "left");
+        if (readOnly) SetFileAttributesA(ClaimFile(folder).c_str(), FILE_ATTRIBUTE_READONLY);
+        {
+            InstallationClaim claim(folder.Path());
+            EXPECT_TRUE(claim.Held()) << readOnly;
+            EXPECT_FALSE(InstallationClaim(folder.Path()).Held()) << readOnly;
+        }
+        EXPECT_EQ(PathExists(ClaimFile(folder)), readOnly);
+        EXPECT_TRUE(InstallationClaim(folder.Path()).Held()) << readOnly;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,185 @@
+#include "core/InstallationClaim.h"
+#include "support/UpdaterInstallation.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+// One run per installation, whichever way a second start reaches it: another drive letter, a
+// symbolic link, another workstation (a second Wine prefix with a wineserver of its own); and two
+// installations whose folders differ only in letter case each get their run.
+namespace {
+
+constexpr int Templates = 1500;
+
+std::vector<std::string> ManyTemplates(int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back("t" + std::to_string(i) + ".fr3");
+    return names;
+}
+
+// The Linux name of a path, without a trailing "/".
+std::string UnixPath(const std::string& path) {
+    using Function = char* (*)(const WCHAR*);
+    const auto toUnix = reinterpret_cast<Function>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!toUnix) return "";
+    std::wstring wide(path.size() + 1, L'\0');
+    wide.resize(MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &wide[0], static_cast<int>(wide.size())) - 1);
+    char* unix = toUnix(wide.c_str());
+    std::string result = unix ? unix : "";
+    HeapFree(GetProcessHeap(), 0, unix);
+    while (result.size() > 1 && result.back() == '/') result.pop_back();
+    return result;
+}
+
+std::string InQuotes(const std::string& text) { return "'" + text + "'"; }
+
+// Runs a shell command on the Linux side and waits for its end, which it marks with a file: the
+// system gives no process handle to wait on for a program of that side.
+void OnLinux(const std::string& command) {
+    TempFolder marker("linux-command");
+    std::string line =
+        "Z:\\bin\\sh -c \"" + command + "; echo done > " + InQuotes(UnixPath(marker.Path()) + "/done") + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+        << command << ": " << GetLastError();
+    KernelHandle process(started.hProcess);
+    KernelHandle thread(started.hThread);
+    ASSERT_FALSE(WaitForFile(marker / "done", RunLimitMs).empty()) << command;
+}
+
+void WaitForTheFirstCopy(const UpdaterInstallation& install) {
+    const DWORD start = GetTickCount();
+    while (install.LogBytes().find("Copying OK") == std::string::npos && GetTickCount() - start < RunLimitMs) Sleep(5);
+}
+
+// The run of folder (an installation's AppDir) completed on its own: every line once, every file
+// new, no backup and no claim file left, the main program started once.
+void ExpectOneWholeRun(const UpdaterInstallation& install, const std::string& folder) {
+    const std::vector<std::string> log = LogLines(ReadTextFile(folder + "OstrelUpdater.log"));
+    EXPECT_EQ(CheckRunLines(log, 4), "") << folder;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Copying OK"), static_cast<long>(install.Before().size())) << folder;
+    EXPECT_EQ(log.size(), 5 + 3 * install.Before().size()) << folder;
+    for (const auto& [name, content] : install.Before())
+        EXPECT_EQ(ReadTextFile(folder + name), install.NewContentOf(name)) << folder << name;
+    EXPECT_FALSE(PathExists(folder + InstallationClaim::FileName)) << folder;
+    for (const std::string& name : FolderEntries(folder + "Reports"))
+        EXPECT_NE(name[0], '_') << folder << "Reports\\" << name;
+    Sleep(1000);
+    EXPECT_EQ(LogLines(WaitForFile(folder + "started.log", 30000)).size(), 1u) << folder << ": main program starts";
+}
+
+enum class Way { DriveLetter, SymbolicLink, OtherWorkstation };
+
+// A second start through way while a run is under way on the installation.
+void StartTwice(Way way) {
+    const char* otherPrefix = std::getenv("OSTREL_TEST_OTHER_PREFIX");
+    UpdaterInstallation install("claim-path", ManyTemplates(Templates));
+    const std::string unixFolder = UnixPath(install.AppDir());
+    ASSERT_FALSE(unixFolder.empty());
+
+    std::string drive;  // mapped for this test, and taken away at its end
+    struct Unmap {
+        std::string& drive;
+        ~Unmap() {
+            if (!drive.empty()) OnLinux("rm -f \\\"$WINEPREFIX/dosdevices/" + drive + "\\\"");
+        }
+    } unmap{drive};
+    if (way == Way::DriveLetter) {
+        const DWORD drives = GetLogicalDrives();
+        char letter = 'P';
+        while (letter > 'D' && (drives & (1u << (letter - 'A')))) --letter;
+        OnLinux("ln -sfn " + InQuotes(unixFolder) + " \\\"$WINEPREFIX/dosdevices/" + char(letter + 32) + ":\\\"");
+        drive = std::string(1, char(letter + 32)) + ":";
+    }
+    if (way == Way::SymbolicLink)
+        OnLinux("ln -s " + InQuotes(unixFolder) + " " + InQuotes(UnixPath(install.Root()) + "/link"));
+
+    const std::string commandLine = Quote(install.Updater()) + " " + Quote(install.SourceDir());
+    ChildProcess first(install.Updater(), commandLine);
+    WaitForTheFirstCopy(install);
+
+    if (way == Way::OtherWorkstation) {
+        // That machine reaches the installation as a folder of its own Z: drive.
+        std::string source = "Z:" + UnixPath(install.SourceDir()) + "/";
+        std::replace(source.begin(), source.end(), '/', '\\');
+        const std::string exitFile = UnixPath(install.Root()) + "/second.exit";
+        OnLinux("WINEPREFIX=" + InQuotes(otherPrefix) + " wine " + InQuotes(unixFolder + "/OstrelUpdater.exe") + " " +
+                InQuotes(source) + "; echo $? > " + InQuotes(exitFile));
+        EXPECT_EQ(ReadTextFile(install.Root() + "\\second.exit"), "0\n");
+    } else {
+        const std::string updater =
+            way == Way::DriveLetter ? drive + "\\OstrelUpdater.exe" : install.Root() + "\\link\\OstrelUpdater.exe";
+        ASSERT_TRUE(PathExists(updater)) << updater;
+        ChildProcess second(updater, Quote(updater) + " " + Quote(install.SourceDir()));
+        ASSERT_TRUE(second.Started()) << updater;
+        EXPECT_EQ(second.WaitForExit(30000), 0u) << updater;
+    }
+    EXPECT_EQ(first.WaitForExit(0), static_cast<DWORD>(STILL_ACTIVE)) << "the first run ended before the second start";
+
+    ASSERT_EQ(first.WaitForExit(RunLimitMs), 0u);
+    const std::vector<std::string> log = LogLines(install.LogBytes());
+    ASSERT_GT(log.size(), 4u);
+    EXPECT_EQ(log[1], commandLine) << "the second start wrote the log";
+    ExpectOneWholeRun(install, install.AppDir());
+}
+
+TEST(Claim, ASecondStartThroughAnotherDriveLetterEndsAtOnce) { StartTwice(Way::DriveLetter); }
+
+TEST(Claim, ASecondStartThroughASymbolicLinkEndsAtOnce) { StartTwice(Way::SymbolicLink); }
+
+TEST(OtherWorkstation, ASecondStartFromAnotherWorkstationEndsAtOnce) {
+    if (!std::getenv("OSTREL_TEST_OTHER_PREFIX"))
+        GTEST_SKIP() << "needs OSTREL_TEST_OTHER_PREFIX: run as scripts/test -R e2e_other_workstation "
+                        "(tests/e2e/with-other-workstation makes the second prefix)";
+    StartTwice(Way::OtherWorkstation);
+}
+
+// On a folder that tells letter case apart, "inst" and "INST" are two installations.
+TEST(Claim, TwoInstallationsWhoseFoldersDifferOnlyInCaseEachGetTheirRun) {
+    UpdaterInstallation install("claim-case", ManyTemplates(600));
+    const std::string root = UnixPath(install.Root());
+    OnLinux("cp -a " + InQuotes(root + "/inst") + " " + InQuotes(root + "/INST"));
+    const std::string other = install.Root() + "\\INST\\";
+    WriteTextFile(install.AppDir() + "only-here", "");
+    ASSERT_TRUE(PathExists(other + "OstrelUpdater.exe"));
+    ASSERT_FALSE(PathExists(other + "only-here")) << "the folder does not tell letter case apart";
+    DeleteFileA((install.AppDir() + "only-here").c_str());
+
+    ChildProcess first(install.Updater(), Quote(install.Updater()) + " " + Quote(install.SourceDir()));
+    WaitForTheFirstCopy(install);
+    ChildProcess second(other + "OstrelUpdater.exe",
+                        Quote(other + "OstrelUpdater.exe") + " " + Quote(install.SourceDir()));
+    ASSERT_EQ(first.WaitForExit(RunLimitMs), 0u);
+    ASSERT_EQ(second.WaitForExit(RunLimitMs), 0u);
+    ExpectOneWholeRun(install, install.AppDir());
+    ExpectOneWholeRun(install, other);
+}
+
+// Where the folder cannot hold the claim's file, the run goes ahead: it can change nothing there.
+TEST(Claim, OnAReadOnlyInstallationTheRunGoesAheadAndChangesNothing) {
+    UpdaterInstallation install("claim-read-only");
+    const std::string folder = InQuotes(UnixPath(install.AppDir()));
+    OnLinux("mount --bind " + folder + " " + folder + " && mount -o remount,bind,ro " + folder + " " + folder);
+    struct Unmount {
+        std::string folder;
+        ~Unmount() { OnLinux("umount " + folder); }
+    } unmount{folder};
+    if (CreateDirectoryA((install.AppDir() + "probe").c_str(), nullptr)) {
+        RemoveDirectoryA((install.AppDir() + "probe").c_str());
+        GTEST_SKIP() << "the installation could not be made read-only (mounting needs root)";
+    }
+    ChildProcess updater(install.Updater(), Quote(install.Updater()) + " " + Quote(install.SourceDir()));
+    EXPECT_NE(updater.WaitForWindow("TfmUpdater", 30000), nullptr) << "the updater ended without a run";
+    ASSERT_EQ(updater.WaitForExit(RunLimitMs), 0u);
+    for (const auto& [name, content] : install.Before()) EXPECT_EQ(install.Installed(name), content) << name;
+    EXPECT_FALSE(PathExists(install.AppDir() + InstallationClaim::FileName));
+}
+
+}  // namespace
