@@ -1,6 +1,5 @@
 #include "classlib/Application.h"
 #include "classlib/Exception.h"
-#include "core/CodePage.h"
 #include "core/InstallationClaim.h"
 #include "core/OwnExecutable.h"
 #include "core/PathRules.h"
@@ -36,7 +35,7 @@ void __verbose_terminate_handler() { std::abort(); }
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     RestrictDllSearch();
     // Started again while a run is under way on this installation: nothing to do, nothing shown.
-    InstallationClaim claim(DirectoryPart(OwnExecutablePath(), AnsiCodePage()));
+    InstallationClaim claim(DirectoryPart(OwnExecutablePath()));
     if (!claim.Held()) return 0;
     try {
         Application->Initialize();

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Events.h"
+#include "base/Utf.h"
 
 #include <windows.h>
 
@@ -24,7 +25,7 @@ void TApplication::Initialize() {
 
 void TApplication::SetTitle(const std::string& title) {
     title_ = title;
-    if (mainForm_) SetWindowTextA(mainForm_->Handle(), title_.c_str());
+    if (mainForm_) SetWindowTextW(mainForm_->Handle(), WideFromUtf8(title_).c_str());
 }
 
 void TApplication::Run() {
@@ -40,21 +41,21 @@ void TApplication::Run() {
 
 bool TApplication::HandleMessage() {
     MSG message;
-    if (GetMessageA(&message, nullptr, 0, 0) <= 0) return false;
+    if (GetMessageW(&message, nullptr, 0, 0) <= 0) return false;
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
     return true;
 }
 
 void TApplication::ProcessMessages() {
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             terminated_ = true;
             continue;
         }
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
 }
 
@@ -64,5 +65,5 @@ void TApplication::ShowException(const std::exception& error) { ShowMessageBox(e
 
 void TApplication::ShowMessageBox(const std::string& text) {
     const HWND owner = mainForm_ ? mainForm_->Handle() : nullptr;
-    MessageBoxA(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
+    MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(title_).c_str(), MB_OK | MB_ICONSTOP);
 }

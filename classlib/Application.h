@@ -11,7 +11,7 @@ class TApplication {
 public:
     // Installs the exception box as the reporter of what escapes an event handler.
     void Initialize();
-    void SetTitle(const std::string& title);  // the main window's text, on its taskbar button
+    void SetTitle(const std::string& title);  // UTF-8: the main window's text, on its taskbar button
 
     // Builds the main form, then raises its create event: its handler sees it whole.
     template <typename Form>
@@ -20,7 +20,8 @@ public:
         reference = form.get();
         mainForm_ = std::move(form);
         mainForm_->SetEndsApplicationOnClose(true);
-        SetWindowTextA(mainForm_->HandleNeeded(), title_.c_str());
+        mainForm_->HandleNeeded();
+        SetTitle(title_);
         mainForm_->DoCreate();
     }
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-// Whether byte is the first half of a double-byte character in the ANSI code page codePage.
-// The program asks Windows; the native build of the text rules brings its own table.
-bool IsLeadByte(unsigned codePage, unsigned char byte);
-
-// The system's ANSI code page, the one every 8-bit text of the program is written in.
+// The system's ANSI code page, the one the log is written in.
 unsigned AnsiCodePage();
 
-// A name in the system's ANSI code page as the file system compares names: letter case ignored.
+// The UTF-8 text in codePage, as the log holds it: a character that the code page lacks becomes
+// "?", never a look-alike ("Ａ" for "A"), which would name another real file.
+std::string InCodePage(const std::string& text, unsigned codePage);
+
+// A UTF-8 name as the file system compares names: letter case ignored.
 std::string FoldedName(const std::string& name);

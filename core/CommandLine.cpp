@@ -1,12 +1,10 @@
 #include "CommandLine.h"
 
-#include "CodePage.h"
-
 namespace {
 
 class Splitter {
 public:
-    Splitter(const std::string& text, unsigned codePage) : text_(text), codePage_(codePage) {}
+    explicit Splitter(const std::string& text) : text_(text) {}
 
     // Reads the next token into token; false when only separators are left.
     bool Next(std::string& token) {
@@ -16,10 +14,10 @@ public:
         while (!AtEnd() && !IsSeparator(Peek())) {
             if (Peek() == '"') {
                 ++pos_;
-                while (!AtEnd() && Peek() != '"') TakeCharacter(token);
+                while (!AtEnd() && Peek() != '"') token += text_[pos_++];
                 if (!AtEnd()) ++pos_;
             } else {
-                TakeCharacter(token);
+                token += text_[pos_++];
             }
         }
         return true;
@@ -44,23 +42,14 @@ private:
         }
     }
 
-    // A double-byte character is taken whole, but never past the end of the line, and a quote
-    // (never a second byte in a real double-byte text) is never taken into an argument.
-    void TakeCharacter(std::string& token) {
-        const bool wide = IsLeadByte(codePage_, Peek()) && PeekAt(1) != 0 && PeekAt(1) != '"';
-        token.append(text_, pos_, wide ? 2 : 1);
-        pos_ += wide ? 2 : 1;
-    }
-
     const std::string& text_;
-    unsigned codePage_;
     std::size_t pos_ = 0;
 };
 
 }  // namespace
 
-std::string CommandLineArgument(const std::string& commandLine, int index, unsigned codePage) {
-    Splitter splitter(commandLine, codePage);
+std::string CommandLineArgument(const std::string& commandLine, int index) {
+    Splitter splitter(commandLine);
     std::string token;
     for (int i = 0; i <= index; ++i) {
         if (!splitter.Next(token)) return std::string();

@@ -4,7 +4,7 @@
 #include <string>
 
 // The file operations an update run is made of. The program uses the Win32 one; tests wrap it to
-// fail single operations and to see their order.
+// fail single operations and to see their order. Paths and names are UTF-8.
 class IFileSystem {
 public:
     virtual ~IFileSystem() = default;

@@ -3,10 +3,10 @@
 #include "CodePage.h"
 #include "PathRules.h"
 
-void FolderView::Read(IFileSystem& files, const std::string& root, const std::string& subfolder, unsigned codePage) {
-    const std::string pattern = CombinePath(CombinePath(root, subfolder, codePage), "*", codePage);
+void FolderView::Read(IFileSystem& files, const std::string& root, const std::string& subfolder) {
+    const std::string pattern = CombinePath(CombinePath(root, subfolder), "*");
     files.Enumerate(pattern, [&](const std::string& name, bool isDirectory) {
-        Set(CombinePath(subfolder, name, codePage), isDirectory ? Entry::Directory : Entry::File);
+        Set(CombinePath(subfolder, name), isDirectory ? Entry::Directory : Entry::File);
     });
 }
 

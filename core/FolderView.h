@@ -15,7 +15,7 @@ public:
     enum class Entry { None, File, Directory };
 
     // Adds the entries of root's subfolder.
-    void Read(IFileSystem& files, const std::string& root, const std::string& subfolder, unsigned codePage);
+    void Read(IFileSystem& files, const std::string& root, const std::string& subfolder);
     Entry Find(const std::string& path) const;
     void Set(const std::string& path, Entry entry);
 

@@ -1,7 +1,7 @@
 #include "InstallationClaim.h"
 
-#include "CodePage.h"
 #include "PathRules.h"
+#include "base/Utf.h"
 
 #include <utility>
 
@@ -27,8 +27,8 @@ bool GoingAway(HANDLE file) {
            standard.DeletePending || standard.NumberOfLinks == 0;
 }
 
-bool Absent(const std::string& path) {
-    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+bool Absent(const std::wstring& path) {
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
     const DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
@@ -40,14 +40,14 @@ bool Absent(const std::string& path) {
 // after that one), so a start that gets the lock of a file on its way out sees it going and
 // tries again on whatever file then has the name.
 InstallationClaim::InstallationClaim(const std::string& folder) {
-    const std::string path = CombinePath(folder, FileName, AnsiCodePage());
+    const std::wstring path = WideFromUtf8(CombinePath(folder, FileName));
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         if (attempt > 0) Sleep(PauseMs);
         // Opened for writing, so that the lock reaches the file itself wherever the system keeps
         // such locks; a file that may not be written is still locked through a reading handle.
         KernelHandle lock(
-            CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, ShareAll, nullptr, OPEN_ALWAYS, 0, nullptr));
-        if (!lock) lock.reset(CreateFileA(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+            CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, ShareAll, nullptr, OPEN_ALWAYS, 0, nullptr));
+        if (!lock) lock.reset(CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
         if (!lock) {
             if (!Absent(path)) continue;
             held_ = true;  // the folder cannot hold the file
@@ -56,9 +56,9 @@ InstallationClaim::InstallationClaim(const std::string& folder) {
         OVERLAPPED firstByte{};
         if (!LockFileEx(lock.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &firstByte)) return;
         KernelHandle named(
-            CreateFileA(path.c_str(), DELETE, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+            CreateFileW(path.c_str(), DELETE, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
         // A file that may not be deleted (read-only, or on a read-only share) stays after the claim.
-        if (!named) named.reset(CreateFileA(path.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!named) named.reset(CreateFileW(path.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
         if (!named || !SameFile(lock.get(), named.get()) || GoingAway(lock.get())) continue;
         lock_ = std::move(lock);
         named_ = std::move(named);

@@ -14,7 +14,7 @@ public:
     static constexpr const char* FileName = "OstrelUpdater.lock";
 
     InstallationClaim() = default;                          // holds nothing
-    explicit InstallationClaim(const std::string& folder);  // in the system's ANSI code page
+    explicit InstallationClaim(const std::string& folder);  // UTF-8
 
     // False when another process holds the claim on the same folder. True as well where the
     // folder cannot hold the file (a read-only installation): a run there can create no backup

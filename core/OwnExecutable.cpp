@@ -1,14 +1,16 @@
 #include "OwnExecutable.h"
 
+#include "base/Utf.h"
+
 #include <windows.h>
 
 std::string OwnExecutablePath() {
-    std::string path(MAX_PATH, '\0');
+    std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = GetModuleFileNameA(nullptr, &path[0], static_cast<DWORD>(path.size()));
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length < path.size()) {
             path.resize(length);
-            return path;
+            return Utf8FromWide(path);
         }
         path.resize(path.size() * 2);
     }

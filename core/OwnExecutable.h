@@ -2,5 +2,5 @@
 
 #include <string>
 
-// The full path of the running program's own executable file.
+// The full path of the running program's own executable file, in UTF-8.
 std::string OwnExecutablePath();

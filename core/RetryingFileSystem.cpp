@@ -1,11 +1,13 @@
 #include "RetryingFileSystem.h"
 
+#include "base/Utf.h"
+
 #include <windows.h>
 
 namespace {
 
 bool IsPlainWritableFile(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES &&
            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
 }

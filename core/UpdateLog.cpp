@@ -1,12 +1,17 @@
 #include "UpdateLog.h"
 
+#include "CodePage.h"
+#include "base/Utf.h"
+
 #include <cstdarg>
+#include <cwchar>
 
 // Each line is flushed as soon as it is written, so that a run ended by force or a crash leaves a
 // log that reaches its last step: Windows' C library would keep up to 4 KiB of it in the stream's
 // buffer. (Wine's writes through at once, so there the flush changes nothing that can be seen.)
 bool UpdateLog::Open(const std::string& path) {
-    file_.reset(std::fopen(path.c_str(), "w"));
+    file_.reset(_wfopen(WideFromUtf8(path).c_str(), L"w"));
+    codePage_ = AnsiCodePage();
     return IsOpen();
 }
 
@@ -23,11 +28,14 @@ void UpdateLog::Line(const char* format, ...) {
     std::fflush(file_.get());
 }
 
+std::string UpdateLog::Logged(const std::string& text) const { return InCodePage(text, codePage_); }
+
 void UpdateLog::FormCreate() { Line("TfmUpdater::FormCreate\n"); }
 
 void UpdateLog::CommandLine(const std::string& raw) {
     if (!file_) return;
-    std::fwrite(raw.data(), 1, raw.size(), file_.get());
+    const std::string line = Logged(raw);
+    std::fwrite(line.data(), 1, line.size(), file_.get());
     Line("\n");
 }
 
@@ -36,17 +44,18 @@ void UpdateLog::FormShow(int point) { Line("TfmUpdater::FormShow %d\n", point); 
 void UpdateLog::Start() { Line("START\n"); }
 
 void UpdateLog::Renaming(const std::string& from, const std::string& to) {
-    Line("Renaming file: \"%s\" to \"%s\"\n", from.c_str(), to.c_str());
+    Line("Renaming file: \"%s\" to \"%s\"\n", Logged(from).c_str(), Logged(to).c_str());
 }
 
 void UpdateLog::Copying(const std::string& from, const std::string& to) {
-    Line("Copying file: \"%s\" to \"%s\"\n", from.c_str(), to.c_str());
+    Line("Copying file: \"%s\" to \"%s\"\n", Logged(from).c_str(), Logged(to).c_str());
 }
 
 void UpdateLog::CopyingOk() { Line("Copying OK\n"); }
 
 void UpdateLog::TemplateCopyFailed(const std::string& error, const std::string& from, const std::string& to) {
-    Line("Copying FAILED (%s). Renaming file: \"%s\" to \"%s\"\n", error.c_str(), from.c_str(), to.c_str());
+    Line("Copying FAILED (%s). Renaming file: \"%s\" to \"%s\"\n", Logged(error).c_str(), Logged(from).c_str(),
+         Logged(to).c_str());
 }
 
-void UpdateLog::CopyFailed(const std::string& error) { Line("Copying FAILED (%s)\n", error.c_str()); }
+void UpdateLog::CopyFailed(const std::string& error) { Line("Copying FAILED (%s)\n", Logged(error).c_str()); }

@@ -5,7 +5,8 @@
 #include <string>
 
 // The plain-text record of one run, rewritten at every start. When the file cannot be opened the
-// run goes on without it: every write is then a no-op.
+// run goes on without it: every write is then a no-op. It takes UTF-8 texts and writes them in
+// the system's ANSI code page (CodePage.h), as the log has always been.
 class UpdateLog {
 public:
     static constexpr const char* LogName = "OstrelUpdater.log";
@@ -27,9 +28,11 @@ public:
 private:
     // One formatted write per line, passed on to the system at once.
     void Line(const char* format, ...) __attribute__((format(ms_printf, 2, 3)));
+    std::string Logged(const std::string& text) const;  // in the log's code page
 
     struct Closer {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
     std::unique_ptr<std::FILE, Closer> file_;
+    unsigned codePage_ = 0;
 };

@@ -11,22 +11,15 @@ const char* const TemplateFolder = "Reports";
 const char* const TemplatePattern = "*.fr3";
 }  // namespace
 
-UpdateRun::UpdateRun(std::string sourceDir, std::string appDir, unsigned codePage, IFileSystem& files,
-                     IProgress& progress, UpdateLog& log)
-    : sourceDir_(std::move(sourceDir)),
-      appDir_(std::move(appDir)),
-      codePage_(codePage),
-      files_(files),
-      progress_(progress),
-      log_(log) {}
+UpdateRun::UpdateRun(std::string sourceDir, std::string appDir, IFileSystem& files, IProgress& progress, UpdateLog& log)
+    : sourceDir_(std::move(sourceDir)), appDir_(std::move(appDir)), files_(files), progress_(progress), log_(log) {}
 
 void UpdateRun::RunUpdate() {
     log_.Start();
 
     // Built like every other path, so that a source given without a trailing "\" still finds
     // the templates in the folder the copies read from.
-    const std::string pattern =
-        CombinePath(CombinePath(sourceDir_, TemplateFolder, codePage_), TemplatePattern, codePage_);
+    const std::string pattern = CombinePath(CombinePath(sourceDir_, TemplateFolder), TemplatePattern);
     int templates = 0;
     files_.Enumerate(pattern, [&](const std::string&, bool) {
         ++templates;
@@ -46,10 +39,9 @@ void UpdateRun::RunUpdate() {
     std::vector<std::string> names;
     files_.Enumerate(pattern, [&](const std::string& name, bool isDirectory) {
         names.push_back(name);
-        brought_.Set(CombinePath(TemplateFolder, name, codePage_), isDirectory ? Entry::Directory : Entry::File);
+        brought_.Set(CombinePath(TemplateFolder, name), isDirectory ? Entry::Directory : Entry::File);
     });
-    for (const NamedFile& file : NamedFiles)
-        brought_.Set(CombinePath(file.subfolder, file.name, codePage_), Entry::File);
+    for (const NamedFile& file : NamedFiles) brought_.Set(CombinePath(file.subfolder, file.name), Entry::File);
     for (const std::string& name : names) Replace(Step::Template, TemplateFolder, name);
     for (const NamedFile& file : NamedFiles) ReplaceFile(file.subfolder, file.name);
     progress_.Pump();
@@ -60,14 +52,13 @@ void UpdateRun::ReplaceFile(const std::string& subfolder, const std::string& nam
 }
 
 UpdateRun::Item UpdateRun::ItemOf(const std::string& subfolder, const std::string& name) {
-    const std::string targetFolder = CombinePath(appDir_, subfolder, codePage_);
+    const std::string targetFolder = CombinePath(appDir_, subfolder);
     if (std::find(foldersRead_.begin(), foldersRead_.end(), subfolder) == foldersRead_.end()) {
-        installed_.Read(files_, appDir_, subfolder, codePage_);
+        installed_.Read(files_, appDir_, subfolder);
         foldersRead_.push_back(subfolder);
     }
-    return {CombinePath(CombinePath(sourceDir_, subfolder, codePage_), name, codePage_),
-            CombinePath(targetFolder, name, codePage_), CombinePath(targetFolder, "_" + name, codePage_),
-            CombinePath(subfolder, name, codePage_), CombinePath(subfolder, "_" + name, codePage_)};
+    return {CombinePath(CombinePath(sourceDir_, subfolder), name), CombinePath(targetFolder, name),
+            CombinePath(targetFolder, "_" + name), CombinePath(subfolder, name), CombinePath(subfolder, "_" + name)};
 }
 
 // The backup's name may be that of a file the new version brings, such as "_x.fr3" beside

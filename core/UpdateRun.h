@@ -12,8 +12,7 @@
 // protected by a backup beside it that is restored when the copy fails.
 class UpdateRun {
 public:
-    UpdateRun(std::string sourceDir, std::string appDir, unsigned codePage, IFileSystem& files, IProgress& progress,
-              UpdateLog& log);
+    UpdateRun(std::string sourceDir, std::string appDir, IFileSystem& files, IProgress& progress, UpdateLog& log);
 
     void RunUpdate();
     void ReplaceFile(const std::string& subfolder, const std::string& name);
@@ -38,7 +37,6 @@ private:
 
     std::string sourceDir_;
     std::string appDir_;
-    unsigned codePage_;
     IFileSystem& files_;
     IProgress& progress_;
     UpdateLog& log_;

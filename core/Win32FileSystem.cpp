@@ -2,34 +2,43 @@
 
 #include "ErrorText.h"
 #include "base/Handles.h"
+#include "base/Utf.h"
 
 #include <windows.h>
 
+// Every name goes to the system as it is (the W functions): the A ones would turn a character
+// that the ANSI code page lacks into "?" or into a look-alike, which may name another real file.
+namespace {
+std::wstring Wide(const std::string& path) { return WideFromUtf8(path); }
+
+DWORD AttributesOf(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()); }
+}  // namespace
+
 void Win32FileSystem::Enumerate(const std::string& pattern, const EachEntry& each) {
-    WIN32_FIND_DATAA entry;
-    FindHandle find(FindFirstFileA(pattern.c_str(), &entry));
+    WIN32_FIND_DATAW entry;
+    FindHandle find(FindFirstFileW(Wide(pattern).c_str(), &entry));
     if (!find) return;
     do {
-        each(entry.cFileName, (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
-    } while (FindNextFileA(find.get(), &entry));
+        each(Utf8FromWide(entry.cFileName), (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+    } while (FindNextFileW(find.get(), &entry));
 }
 
 bool Win32FileSystem::IsDirectory(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = AttributesOf(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool Win32FileSystem::IsFile(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = AttributesOf(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool Win32FileSystem::MakeDirectory(const std::string& path) {
-    return CreateDirectoryA(path.c_str(), nullptr) != FALSE;
+    return CreateDirectoryW(Wide(path).c_str(), nullptr) != FALSE;
 }
 
 bool Win32FileSystem::RenameFile(const std::string& from, const std::string& to) {
-    return MoveFileA(from.c_str(), to.c_str()) != FALSE;
+    return MoveFileW(Wide(from).c_str(), Wide(to).c_str()) != FALSE;
 }
 
 namespace {
@@ -54,7 +63,7 @@ void DeleteThrough(HANDLE handle) {
 
 bool Win32FileSystem::Copy(const std::string& from, const std::string& to, Existing existing, unsigned long& error) {
     // A source that another program writes to, or that is the target itself, is not opened.
-    KernelHandle source(CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+    KernelHandle source(CreateFileW(Wide(from).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     BY_HANDLE_FILE_INFORMATION info;
     if (!source || !GetFileInformationByHandle(source.get(), &info)) return Failed(error);
@@ -64,11 +73,11 @@ bool Win32FileSystem::Copy(const std::string& from, const std::string& to, Exist
                                                                       : FILE_ATTRIBUTE_NORMAL;
 
     KernelHandle target(
-        CreateFileA(to.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, createdWith, nullptr));
+        CreateFileW(Wide(to).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, createdWith, nullptr));
     const bool created = static_cast<bool>(target);
     if (!created) {
         if (existing == Existing::Fail || !IsExistsError(GetLastError())) return Failed(error);
-        target.reset(CreateFileA(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, createdWith, nullptr));
+        target.reset(CreateFileW(Wide(to).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, createdWith, nullptr));
         if (!target) return Failed(error);
     }
     const auto fail = [&] {
@@ -97,20 +106,21 @@ bool Win32FileSystem::Copy(const std::string& from, const std::string& to, Exist
     return true;
 }
 
-bool Win32FileSystem::RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != FALSE; }
+bool Win32FileSystem::RemoveFile(const std::string& path) { return DeleteFileW(Wide(path).c_str()) != FALSE; }
 
 bool Win32FileSystem::ClearReadOnly(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = AttributesOf(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
         (attributes & FILE_ATTRIBUTE_READONLY) == 0)
         return false;
-    return SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) != FALSE;
+    return SetFileAttributesW(Wide(path).c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) != FALSE;
 }
 
 std::string Win32FileSystem::ErrorText(unsigned long code) {
-    // A text that does not fit in 255 bytes is left out whole, never cut short.
-    char buffer[256];
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                                        buffer, sizeof buffer, nullptr);
-    return TrimErrorText(buffer, length);
+    // A text that does not fit in 255 characters is left out whole, never cut short.
+    wchar_t buffer[256];
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                        buffer, sizeof buffer / sizeof buffer[0], nullptr);
+    const std::string text = Utf8FromWide(std::wstring_view(buffer, length));
+    return TrimErrorText(text.data(), text.size());
 }

@@ -1,7 +1,6 @@
 #include "uMain.h"
 
 #include "CommandLine.h"
-#include "CodePage.h"
 #include "MainProgram.h"
 #include "NamedFiles.h"
 #include "OwnExecutable.h"
@@ -12,6 +11,7 @@
 #include "Trim.h"
 #include "UpdateRun.h"
 #include "Win32FileSystem.h"
+#include "base/Utf.h"
 #include "classlib/Application.h"
 #include "window/UpdaterLayout.h"
 
@@ -54,16 +54,16 @@ TfmUpdater::TfmUpdater()
 }
 
 void TfmUpdater::FormCreate() {
-    const unsigned codePage = AnsiCodePage();
-    SourceDir = CommandLineArgument(GetCommandLineA(), 1, codePage);
-    AppDir = DirectoryPart(OwnExecutablePath(), codePage) + "\\";
+    const std::string commandLine = Utf8FromWide(GetCommandLineW());
+    SourceDir = CommandLineArgument(commandLine, 1);
+    AppDir = DirectoryPart(OwnExecutablePath()) + "\\";
 
-    const std::string logPath = CombinePath(AppDir, UpdateLog::LogName, codePage);
+    const std::string logPath = CombinePath(AppDir, UpdateLog::LogName);
     Win32FileSystem files;
     if (files.IsFile(logPath)) files.RemoveFile(logPath);
     LogFile.Open(logPath);
     LogFile.FormCreate();
-    LogFile.CommandLine(GetCommandLineA());
+    LogFile.CommandLine(commandLine);
 
     // The region is the window's once set; until then it is ours to free.
     const int corner = UpdaterLayout.regionCorner;
@@ -101,7 +101,7 @@ void TfmUpdater::RunUpdate() {
     RetryingFileSystem files(system, pacing);
     WindowProgress window(CGauge1);
     ThrottledProgress progress(window, &TickCount);
-    UpdateRun run(SourceDir, AppDir, AnsiCodePage(), files, progress, LogFile);
+    UpdateRun run(SourceDir, AppDir, files, progress, LogFile);
     run.RunUpdate();
     progress.Flush();
 }

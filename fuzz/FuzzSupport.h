@@ -1,10 +1,10 @@
 #pragma once
 
-// What every fuzz target shares: the check that stops the run, how the first input byte picks
-// the code page, and a view of the text in which each double-byte character is replaced by two
-// ordinary single-byte characters.
+// What every fuzz target shares: the check that stops the run, the input as the program holds
+// its texts (well-formed UTF-8), and a view of a text in which every character beyond ASCII is
+// one ordinary letter.
 
-#include "core/CodePage.h"
+#include "base/Utf.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,25 +19,20 @@
 
 #define FUZZ_CHECK(condition) ((condition) ? (void)0 : FailCheck(__FILE__, __LINE__, #condition))
 
-constexpr unsigned Western = 1252;
-constexpr unsigned Japanese = 932;
+// The bytes as a text of the program: the system's UTF-16 converted, so a byte that begins no
+// well-formed sequence stands for U+FFFD. Checks that the conversion gives back every text.
+inline std::string ProgramText(const std::uint8_t* data, std::size_t size) {
+    const std::wstring wide = WideFromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
+    std::string text = Utf8FromWide(wide);
+    FUZZ_CHECK(WideFromUtf8(text) == wide);
+    return text;
+}
 
-// Bit 0 of the first byte picks the code page; the other seven bits are left for an index.
-inline unsigned CodePageOf(std::uint8_t first) { return (first & 1) != 0 ? Japanese : Western; }
-
-// The text with both bytes of every double-byte character replaced by "A" and "B", which are
-// ordinary characters in any code page, so a rule applied to the result in code page 1252 must
-// give a result of the same shape as the rule applied to text in codePage. A lead byte takes the
-// next byte with it unless there is none; in a command line a quote or a byte 0 is never taken.
-inline std::string MaskDoubleByte(const std::string& text, unsigned codePage, bool commandLine) {
-    std::string masked = text;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!IsLeadByte(codePage, static_cast<unsigned char>(text[i])) || i + 1 >= text.size()) continue;
-        if (commandLine && (text[i + 1] == '"' || text[i + 1] == '\0')) continue;
-        masked[i] = 'A';
-        masked[i + 1] = 'B';
-        ++i;
-    }
+// The text with each character beyond ASCII (each UTF-16 unit of it) replaced by "A": a rule
+// that takes such characters whole, as letters, gives a result of the same shape on both.
+inline std::string Masked(const std::string& text) {
+    std::string masked;
+    for (const wchar_t c : WideFromUtf8(text)) masked += c < 0x80 ? static_cast<char>(c) : 'A';
     return masked;
 }
 

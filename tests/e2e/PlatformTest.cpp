@@ -19,7 +19,7 @@ TEST(DriveRoot, AnUpdaterInADriveRootWorksThroughTheDoubledSeparator) {
     const std::string root = std::string(drive) + "\\";
     UpdaterInstallation source("drive-root");
     for (const std::string& name : FolderEntries(root)) RemoveTree(root + name);
-    CopyFileA(source.Updater().c_str(), (root + "OstrelUpdater.exe").c_str(), FALSE);
+    CopyTestFile(source.Updater(), root + "OstrelUpdater.exe");
     WriteTextFile(root + "Pandex.exe", "old Pandex.exe");
 
     const std::string updater = root + "OstrelUpdater.exe";
@@ -41,16 +41,14 @@ TEST(DriveRoot, AnUpdaterInADriveRootWorksThroughTheDoubledSeparator) {
     EXPECT_EQ(starts[0].substr(0, starts[0].find('|')), "cmd=" + Quote(appDir + "ostrellib.exe"));
 }
 
-// Run by CTest under code page 932, where "\x95\x5C" is one character whose second byte is "\".
+// Run by CTest under code page 932, where "表" is the two bytes "\x95\x5C", the second one "\".
 TEST(DoubleByte, PathsWhoseCharactersEndInABackslashByteAreTakenWhole) {
-    if (GetACP() != 932)
-        GTEST_SKIP() << "needs code page 932: run as scripts/test -R e2e.DoubleByte (CTest sets LC_ALL=ja_JP.UTF-8)";
-    const std::string wide = "\x95\x5C";
+    if (GetACP() != 932) GTEST_SKIP() << "needs code page 932";
     TempFolder root("dbcs");
     // The installation's folder and the source's both end in that character; the source is given
     // without a trailing separator, so every path of the run joins after it.
-    const std::string appDir = root.Path() + "\\inst" + wide + "\\";
-    const std::string sourceDir = root.Path() + "\\src" + wide;
+    const std::string appDir = root.Path() + "\\inst\u8868\\";
+    const std::string sourceDir = root.Path() + "\\src\u8868";
     for (const NamedFile& file : NamedFiles) {
         WriteTextFile(appDir + file.subfolder + file.name, "old");
         WriteTextFile(sourceDir + "\\" + file.subfolder + file.name, "new");
@@ -58,13 +56,15 @@ TEST(DoubleByte, PathsWhoseCharactersEndInABackslashByteAreTakenWhole) {
     WriteTextFile(appDir + "Reports\\a.fr3", "old");
     WriteTextFile(sourceDir + "\\Reports\\a.fr3", "new");
     const std::string updater = appDir + "OstrelUpdater.exe";
-    CopyFileA(BuiltProgram("OstrelUpdater.exe").c_str(), updater.c_str(), FALSE);
+    CopyTestFile(BuiltProgram("OstrelUpdater.exe"), updater);
 
     ChildProcess run(updater, Quote(updater) + " " + Quote(sourceDir));
     ASSERT_EQ(run.WaitForExit(RunLimitMs), 0u);
     const std::string log = ReadTextFile(appDir + "OstrelUpdater.log");
-    EXPECT_NE(log.find("Copying file: " + Quote(sourceDir + "\\Reports\\a.fr3") + " to " +
-                       Quote(appDir + "Reports\\a.fr3") + "\r\nCopying OK\r\n"),
+    const std::string loggedAppDir = root.Path() + "\\inst\x95\x5C\\";
+    const std::string loggedSourceDir = root.Path() + "\\src\x95\x5C";
+    EXPECT_NE(log.find("Copying file: " + Quote(loggedSourceDir + "\\Reports\\a.fr3") + " to " +
+                       Quote(loggedAppDir + "Reports\\a.fr3") + "\r\nCopying OK\r\n"),
               std::string::npos)
         << log;
     EXPECT_EQ(ReadTextFile(appDir + "Reports\\a.fr3"), "new");

@@ -293,24 +293,31 @@ TEST(Locks, AnOldLogHeldOpenLeavesTheRunWithoutALog) {
 // ---- paths
 
 TEST(Paths, SpacesPercentSignsAndWesternLettersReachTheLogByteForByte) {
-    if (GetACP() != 1252) GTEST_SKIP() << "the names are Western letters";
+    if (GetACP() != 1252) GTEST_SKIP() << "the log's bytes are those of code page 1252";
     UpdaterInstallation plain("odd-paths");
     // The same installation, moved to folders whose names hold all of these.
-    const std::string root = plain.Root() + "\\Ostrel 100% caf\xE9";
-    const std::string appDir = root + "\\inst %PATH% \xFC\\";
-    const std::string sourceDir = root + "\\new version \xC6\xF8\\";
+    const std::string root = plain.Root() + "\\Ostrel 100% caf\u00E9";
+    const std::string appDir = root + "\\inst %PATH% \u00FC\\";
+    const std::string sourceDir = root + "\\new version \u00C6\u00F8\\";
     MakeFolder(root);
-    ASSERT_TRUE(MoveFileA(plain.AppDir().c_str(), appDir.c_str()));
-    ASSERT_TRUE(MoveFileA(plain.SourceDir().c_str(), sourceDir.c_str()));
+    ASSERT_TRUE(RenameTestFile(plain.AppDir(), appDir));
+    ASSERT_TRUE(RenameTestFile(plain.SourceDir(), sourceDir));
 
     const std::string updater = appDir + "OstrelUpdater.exe";
     const std::string commandLine = Quote(updater) + " " + Quote(sourceDir);
     ChildProcess run(updater, commandLine);
     ASSERT_EQ(run.WaitForExit(RunLimitMs), 0u);
     const std::string log = ReadTextFile(appDir + "OstrelUpdater.log");
-    EXPECT_EQ(log.rfind("TfmUpdater::FormCreate\r\n" + commandLine + "\r\n", 0), 0u) << log;
-    EXPECT_NE(log.find("Copying file: " + Quote(sourceDir + "Pandex.exe") + " to " + Quote(appDir + "Pandex.exe") +
-                       "\r\nCopying OK\r\n"),
+    const std::string loggedRoot = plain.Root() + "\\Ostrel 100% caf\xE9";
+    const std::string loggedAppDir = loggedRoot + "\\inst %PATH% \xFC\\";
+    const std::string loggedSourceDir = loggedRoot + "\\new version \xC6\xF8\\";
+    EXPECT_EQ(log.rfind("TfmUpdater::FormCreate\r\n" + Quote(loggedAppDir + "OstrelUpdater.exe") + " " +
+                            Quote(loggedSourceDir) + "\r\n",
+                        0),
+              0u)
+        << log;
+    EXPECT_NE(log.find("Copying file: " + Quote(loggedSourceDir + "Pandex.exe") + " to " +
+                       Quote(loggedAppDir + "Pandex.exe") + "\r\nCopying OK\r\n"),
               std::string::npos)
         << log;
     EXPECT_EQ(log.find("FAILED"), std::string::npos) << log;

@@ -42,7 +42,7 @@ Outcome RunWithFault(const Installation& install, int index, const Sweep& sweep)
     {
         UpdateLog log;
         log.Open(logPath);
-        UpdateRun run(install.SourceDir(), install.AppDir(), 1252, files, progress, log);
+        UpdateRun run(install.SourceDir(), install.AppDir(), files, progress, log);
         run.RunUpdate();
     }
     return {LogLines(ReadTextFile(logPath)), files.Operations(), files.Failed()};
@@ -168,7 +168,7 @@ private:
 void RunThrough(const Installation& install, IFileSystem& files) {
     RecordingProgress progress;
     UpdateLog log;
-    UpdateRun run(install.SourceDir(), install.AppDir(), 1252, files, progress, log);
+    UpdateRun run(install.SourceDir(), install.AppDir(), files, progress, log);
     try {
         run.RunUpdate();
     } catch (const Interrupted&) {

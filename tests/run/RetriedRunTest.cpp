@@ -51,7 +51,7 @@ Outcome RunThrough(const Installation& install, FaultyFileSystem& faulty, bool r
     {
         UpdateLog log;
         EXPECT_TRUE(log.Open(logPath));
-        UpdateRun run(install.SourceDir(), install.AppDir(), 1252, *files, progress, log);
+        UpdateRun run(install.SourceDir(), install.AppDir(), *files, progress, log);
         run.RunUpdate();
     }
     Outcome outcome{Rooted(ReadTextFile(logPath), install.Root()), {}, faulty.Failed()};

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr unsigned Western = 1252;
-
 struct RunOutcome {
     std::vector<std::string> log;
     RecordingProgress progress;
@@ -30,7 +28,7 @@ RunOutcome RunOn(const Installation& installation, IFileSystem& files, const std
     {
         UpdateLog log;
         EXPECT_TRUE(log.Open(logPath));
-        UpdateRun run(sourceDir, installation.AppDir(), Western, files, outcome.progress, log);
+        UpdateRun run(sourceDir, installation.AppDir(), files, outcome.progress, log);
         run.RunUpdate();
     }
     outcome.log = LogLines(ReadTextFile(logPath));

@@ -37,7 +37,7 @@ std::vector<std::string> Installation::InstalledNames() const {
     std::vector<std::string> names;
     for (const std::string& name : FolderEntries(root_ / "inst")) {
         const std::string path = root_ / "inst\\" + name;
-        if (GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) {
+        if (IsFolder(path)) {
             for (const std::string& inner : FolderEntries(path)) names.push_back(name + "\\" + inner);
         } else {
             names.push_back(name);

@@ -1,6 +1,7 @@
 #include "TestFiles.h"
 
 #include "base/Handles.h"
+#include "base/Utf.h"
 #include "core/PathRules.h"
 #include "core/Win32FileSystem.h"
 
@@ -13,9 +14,9 @@
 
 TempFolder::TempFolder(const std::string& label, const std::string& parent) {
     static std::atomic<int> counter{0};
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    path_ = (parent.empty() ? std::string(temp) : parent + "\\") + "ostrel-" + label + "-" +
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    path_ = (parent.empty() ? Utf8FromWide(temp) : parent + "\\") + "ostrel-" + label + "-" +
             std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
     RemoveTree(path_);
     MakeFolder(path_);
@@ -24,8 +25,8 @@ TempFolder::TempFolder(const std::string& label, const std::string& parent) {
 TempFolder::~TempFolder() { RemoveTree(path_); }
 
 void WriteTextFile(const std::string& path, const std::string& content) {
-    MakeFolder(DirectoryPart(path, GetACP()));
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    MakeFolder(DirectoryPart(path));
+    std::FILE* file = _wfopen(WideFromUtf8(path).c_str(), L"wb");
     if (!file) throw std::runtime_error("cannot write " + path);
     std::fwrite(content.data(), 1, content.size(), file);
     std::fclose(file);
@@ -33,7 +34,7 @@ void WriteTextFile(const std::string& path, const std::string& content) {
 
 std::string ReadTextFile(const std::string& path) {
     std::string content;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = _wfopen(WideFromUtf8(path).c_str(), L"rb");
     if (!file) return content;
     char buffer[65536];
     std::size_t got;
@@ -42,41 +43,59 @@ std::string ReadTextFile(const std::string& path) {
     return content;
 }
 
-bool PathExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+namespace {
+DWORD AttributesOf(const std::string& path) { return GetFileAttributesW(WideFromUtf8(path).c_str()); }
+}  // namespace
+
+bool PathExists(const std::string& path) { return AttributesOf(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool IsFolder(const std::string& path) {
+    const DWORD attributes = AttributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool CopyTestFile(const std::string& from, const std::string& to) {
+    return CopyFileW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(), FALSE) != FALSE;
+}
+
+bool RenameTestFile(const std::string& from, const std::string& to) {
+    return MoveFileW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str()) != FALSE;
+}
 
 bool IsReadOnly(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = AttributesOf(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
 void MakeFolder(const std::string& path) {
     if (path.empty() || PathExists(path)) return;
-    const std::string parent = DirectoryPart(path, GetACP());
+    const std::string parent = DirectoryPart(path);
     if (parent.size() > 3 && parent != path) MakeFolder(parent);
-    CreateDirectoryA(path.c_str(), nullptr);
+    CreateDirectoryW(WideFromUtf8(path).c_str(), nullptr);
 }
 
 void RemoveTree(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const std::wstring wide = WideFromUtf8(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return;
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        DeleteFileA(path.c_str());
+        DeleteFileW(wide.c_str());
         return;
     }
     for (const std::string& name : FolderEntries(path)) RemoveTree(path + "\\" + name);
-    RemoveDirectoryA(path.c_str());
+    RemoveDirectoryW(wide.c_str());
 }
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
     std::vector<std::string> names;
-    WIN32_FIND_DATAA entry;
-    const FindHandle find(FindFirstFileA((folder + "\\*").c_str(), &entry));
+    WIN32_FIND_DATAW entry;
+    const FindHandle find(FindFirstFileW(WideFromUtf8(folder + "\\*").c_str(), &entry));
     if (!find) return names;
     do {
-        const std::string name = entry.cFileName;
+        const std::string name = Utf8FromWide(entry.cFileName);
         if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(find.get(), &entry));
+    } while (FindNextFileW(find.get(), &entry));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -84,9 +103,9 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
 std::string SystemErrorText(unsigned long code) { return Win32FileSystem().ErrorText(code); }
 
 std::string ThisProgramFolder() {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string text(path, length);
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const std::string text = Utf8FromWide(std::wstring_view(path, length));
     return text.substr(0, text.find_last_of('\\'));
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+// Paths and contents' names are UTF-8, and reach the system through its W functions.
+
 // Real files in a folder of the test's own under parent, by default the system's temporary folder.
 class TempFolder {
 public:
@@ -21,6 +23,9 @@ private:
 void WriteTextFile(const std::string& path, const std::string& content);
 std::string ReadTextFile(const std::string& path);  // the bytes as they are; empty when missing
 bool PathExists(const std::string& path);
+bool IsFolder(const std::string& path);
+bool CopyTestFile(const std::string& from, const std::string& to);  // over an existing one
+bool RenameTestFile(const std::string& from, const std::string& to);
 bool IsReadOnly(const std::string& path);
 void MakeFolder(const std::string& path);  // with every missing parent
 void RemoveTree(const std::string& path);  // read-only entries too

@@ -10,8 +10,8 @@ UpdaterInstallation::UpdaterInstallation(const std::string& label, const std::ve
                                          const std::string& parent)
     : Installation(label, parent), templates_(templates) {
     AddFamily(templates);
-    CopyFileA(BuiltProgram("OstrelUpdater.exe").c_str(), Updater().c_str(), FALSE);
-    CopyFileA(BuiltProgram("standin_main.exe").c_str(), (SourceDir() + "ostrellib.exe").c_str(), FALSE);
+    CopyTestFile(BuiltProgram("OstrelUpdater.exe"), Updater());
+    CopyTestFile(BuiltProgram("standin_main.exe"), SourceDir() + "ostrellib.exe");
 }
 
 std::string UpdaterInstallation::NewContentOf(const std::string& name) const {

@@ -1,26 +1,32 @@
 #include "UpdaterProcess.h"
 
 #include "TestFiles.h"
+#include "base/Utf.h"
 
 #include <tlhelp32.h>
 
 namespace {
 
-// The test's environment with extra variables added, as an ANSI environment block.
-std::vector<char> EnvironmentWith(const std::vector<std::string>& extra) {
-    std::vector<char> block;
-    if (LPCH current = GetEnvironmentStringsA()) {
-        for (const char* entry = current; *entry; entry += std::char_traits<char>::length(entry) + 1) {
-            const std::string text(entry);
+// The test's environment with extra variables added, as a Unicode environment block.
+std::vector<wchar_t> EnvironmentWith(const std::vector<std::string>& extra) {
+    std::vector<wchar_t> block;
+    const auto add = [&](const std::wstring& entry) {
+        block.insert(block.end(), entry.c_str(), entry.c_str() + entry.size() + 1);
+    };
+    if (LPWCH current = GetEnvironmentStringsW()) {
+        for (const wchar_t* entry = current; *entry; entry += std::char_traits<wchar_t>::length(entry) + 1) {
+            const std::wstring text(entry);
             bool replaced = false;
-            for (const std::string& added : extra)
-                replaced = replaced || _strnicmp(text.c_str(), added.c_str(), added.find('=') + 1) == 0;
-            if (!replaced) block.insert(block.end(), text.c_str(), text.c_str() + text.size() + 1);
+            for (const std::string& added : extra) {
+                const std::wstring name = WideFromUtf8(added.substr(0, added.find('=') + 1));
+                replaced = replaced || _wcsnicmp(text.c_str(), name.c_str(), name.size()) == 0;
+            }
+            if (!replaced) add(text);
         }
-        FreeEnvironmentStringsA(current);
+        FreeEnvironmentStringsW(current);
     }
-    for (const std::string& added : extra) block.insert(block.end(), added.c_str(), added.c_str() + added.size() + 1);
-    block.push_back('\0');
+    for (const std::string& added : extra) add(WideFromUtf8(added));
+    block.push_back(L'\0');
     return block;
 }
 
@@ -46,18 +52,19 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
 }  // namespace
 
 ChildProcess::ChildProcess(const std::string& exePath, const std::string& commandLine, const StartOptions& options) {
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
-    STARTUPINFOA startup{};
+    std::wstring line = WideFromUtf8(commandLine);
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     if (options.showState >= 0) {
         startup.dwFlags = STARTF_USESHOWWINDOW;
         startup.wShowWindow = static_cast<WORD>(options.showState);
     }
-    std::vector<char> environment = EnvironmentWith(options.extraEnvironment);
+    std::vector<wchar_t> environment = EnvironmentWith(options.extraEnvironment);
+    const std::wstring currentDir = WideFromUtf8(options.currentDir);
     PROCESS_INFORMATION started{};
-    if (CreateProcessA(exePath.empty() ? nullptr : exePath.c_str(), line.data(), nullptr, nullptr, FALSE, 0, environment.data(),
-                       options.currentDir.empty() ? nullptr : options.currentDir.c_str(), &startup, &started)) {
+    if (CreateProcessW(exePath.empty() ? nullptr : WideFromUtf8(exePath).c_str(), line.data(), nullptr, nullptr, FALSE,
+                       CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                       currentDir.empty() ? nullptr : currentDir.c_str(), &startup, &started)) {
         process_.reset(started.hProcess);
         KernelHandle thread(started.hThread);
         id_ = started.dwProcessId;
@@ -101,10 +108,11 @@ void KillProcessesUnder(const std::string& folder) {
         KernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
                                          entry.th32ProcessID));
         if (!process) continue;
-        char path[MAX_PATH * 2];
-        DWORD length = sizeof path;
-        if (QueryFullProcessImageNameA(process.get(), 0, path, &length) &&
-            _strnicmp(path, folder.c_str(), folder.size()) == 0) {
+        wchar_t path[MAX_PATH * 2];
+        DWORD length = MAX_PATH * 2;
+        const std::wstring wideFolder = WideFromUtf8(folder);
+        if (QueryFullProcessImageNameW(process.get(), 0, path, &length) &&
+            _wcsnicmp(path, wideFolder.c_str(), wideFolder.size()) == 0) {
             TerminateProcess(process.get(), 1);
             WaitForSingleObject(process.get(), 5000);
         }

@@ -17,9 +17,10 @@ struct StartOptions {
     std::vector<std::string> extraEnvironment;  // "NAME=value", added to the test's own
 };
 
-// A program of the build started as a user would, by CreateProcessA with an exact command line.
-// One still running when the test ends is killed. With no exePath the command line names the
-// program, which may then be one of the Linux side (Z:\bin\sh -c ...).
+// A program of the build started as a current program starts another, by CreateProcessW with an
+// exact command line (UTF-8 here, as every text of the tests). One still running when the test
+// ends is killed. With no exePath the command line names the program, which may then be one of
+// the Linux side (Z:\bin\sh -c ...).
 class ChildProcess {
 public:
     ChildProcess(const std::string& exePath, const std::string& commandLine, const StartOptions& options = {});

@@ -1,3 +1,4 @@
+#include "core/CodePage.h"
 #include "core/InstallationClaim.h"
 #include "support/TestFiles.h"
 
@@ -13,13 +14,12 @@ std::string ClaimFile(const TempFolder& folder) { return folder / InstallationCl
 
 // A claim held in this process stands for an updater running; a second one is another start.
 TEST(InstallationClaim, OnePerFolderWhicheverPathNamesIt) {
-    TempFolder folder("claim");
+    TempFolder folder("claim-\u041E\u0442\u0447\u0451\u0442-\uFF41");
     MakeFolder(folder / "inner");
     InstallationClaim running(folder.Path());
     ASSERT_TRUE(running.Held());
     EXPECT_TRUE(PathExists(ClaimFile(folder)));
-    std::string shouted = folder.Path();
-    CharUpperBuffA(&shouted[0], static_cast<DWORD>(shouted.size()));
+    const std::string shouted = FoldedName(folder.Path());  // the name's letters in upper case
     for (const std::string& path : {folder.Path(), shouted, folder.Path() + "\\", folder / "inner\\.."})
         EXPECT_FALSE(InstallationClaim(path).Held()) << path;
     EXPECT_TRUE(InstallationClaim(folder / "inner").Held()) << "another folder";

@@ -9,69 +9,61 @@
 
 namespace {
 
-constexpr unsigned Western = 1252;
-constexpr unsigned Japanese = 932;  // "\x95\x5C" is one character whose second byte is "\"
+// Every text is UTF-8. "表" is one character whose second byte in code page 932 is "\": as a
+// byte of a longer UTF-8 character, no byte is below 0x80, so it never reads as a separator.
 
 struct CombineCase {
-    unsigned codePage;
     std::string first, second, expected;
 };
 
 TEST(CombinePath, JoinsWithExactlyOneSeparator) {
     const CombineCase cases[] = {
-        {Western, "", "", ""},
-        {Western, "C:\\a", "", "C:\\a"},
-        {Western, "", "b.fr3", "b.fr3"},
-        {Western, "C:\\a", "b", "C:\\a\\b"},
-        {Western, "C:\\a\\", "b", "C:\\a\\b"},
-        {Western, "C:\\a", "\\b", "C:\\a\\\\b"},  // the second part is never changed
-        {Western, "C:\\a\\", "b\\", "C:\\a\\b\\"},
-        {Western, "C:", "b", "C:\\b"},
-        {Western, "C:\\\\", "b", "C:\\\\b"},
-        {Western, "D:\\upd", "Reports", "D:\\upd\\Reports"},
-        {Western, "C:\\\x95\x5C", "b",
-         "C:\\\x95\x5C"
-         "b"},
-        {Japanese, "C:\\\x95\x5C", "b", "C:\\\x95\x5C\\b"},
-        {Japanese, "C:\\\x95\x5C\\", "b", "C:\\\x95\x5C\\b"},
-        {Japanese, "C:\\\x95", "b", "C:\\\x95\\b"},  // a lead byte at the end stands alone
+        {"", "", ""},
+        {"C:\\a", "", "C:\\a"},
+        {"", "b.fr3", "b.fr3"},
+        {"C:\\a", "b", "C:\\a\\b"},
+        {"C:\\a\\", "b", "C:\\a\\b"},
+        {"C:\\a", "\\b", "C:\\a\\\\b"},  // the second part is never changed
+        {"C:\\a\\", "b\\", "C:\\a\\b\\"},
+        {"C:", "b", "C:\\b"},
+        {"C:\\\\", "b", "C:\\\\b"},
+        {"D:\\upd", "Reports", "D:\\upd\\Reports"},
+        {"C:\\表", "b", "C:\\表\\b"},
+        {"C:\\表\\", "b", "C:\\表\\b"},
+        {"C:\\inst-Ａ", "Отчёт.fr3", "C:\\inst-Ａ\\Отчёт.fr3"},
+        {"C:\\x", "..＼x.fr3", "C:\\x\\..＼x.fr3"},  // a fullwidth "＼" is a letter of the name
     };
     for (const CombineCase& c : cases) {
-        EXPECT_EQ(CombinePath(c.first, c.second, c.codePage), c.expected)
-            << "cp " << c.codePage << " \"" << c.first << "\" + \"" << c.second << "\"";
+        EXPECT_EQ(CombinePath(c.first, c.second), c.expected) << "\"" << c.first << "\" + \"" << c.second << "\"";
     }
 }
 
 struct DirectoryCase {
-    unsigned codePage;
     std::string path, expected;
 };
 
 TEST(DirectoryPart, KeepsTheSeparatorOnlyWhereItIsTheRoot) {
     const DirectoryCase cases[] = {
-        {Western, "C:\\App\\upd.exe", "C:\\App"},
-        {Western, "C:\\upd.exe", "C:\\"},
-        {Western, "C:upd.exe", "C:"},
-        {Western, "upd.exe", ""},
-        {Western, "", ""},
-        {Western, "\\upd.exe", "\\"},
-        {Western, "\\\\upd.exe", "\\\\"},
-        {Western, "\\\\server\\share\\upd.exe", "\\\\server\\share"},
-        {Western, "C:\\a\\\\upd.exe", "C:\\a\\\\"},
-        {Western, "C:\\App\\", "C:\\App"},
-        {Western, "C:\\\x95\x5Cupd.exe", "C:\\\x95"},
-        {Japanese, "C:\\\x95\x5Cupd.exe", "C:\\"},
-        {Western, "C:\\\x95\x5C\\upd.exe", "C:\\\x95\x5C\\"},
-        {Japanese, "C:\\\x95\x5C\\upd.exe", "C:\\\x95\x5C"},
-        {Japanese, "\x95:upd.exe", ""},  // the ":" is the second half of a character
+        {"C:\\App\\upd.exe", "C:\\App"},
+        {"C:\\upd.exe", "C:\\"},
+        {"C:upd.exe", "C:"},
+        {"upd.exe", ""},
+        {"", ""},
+        {"\\upd.exe", "\\"},
+        {"\\\\upd.exe", "\\\\"},
+        {"\\\\server\\share\\upd.exe", "\\\\server\\share"},
+        {"C:\\a\\\\upd.exe", "C:\\a\\\\"},
+        {"C:\\App\\", "C:\\App"},
+        {"C:\\表upd.exe", "C:\\"},
+        {"C:\\表\\upd.exe", "C:\\表"},
+        {"表：upd.exe", ""},  // a fullwidth colon is no separator
+        {"C:\\inst-Ａ＼upd.exe", "C:\\"},
+        {"C:\\Users\\报告\\Ostrel\\upd.exe", "C:\\Users\\报告\\Ostrel"},
     };
-    for (const DirectoryCase& c : cases) {
-        EXPECT_EQ(DirectoryPart(c.path, c.codePage), c.expected) << "cp " << c.codePage << " \"" << c.path << "\"";
-    }
+    for (const DirectoryCase& c : cases) EXPECT_EQ(DirectoryPart(c.path), c.expected) << "\"" << c.path << "\"";
 }
 
 struct ArgumentCase {
-    unsigned codePage;
     std::string commandLine;
     int index;
     std::string expected;
@@ -79,38 +71,37 @@ struct ArgumentCase {
 
 TEST(CommandLineArgument, SplitsAtSeparatorsAndQuotesOnly) {
     const ArgumentCase cases[] = {
-        {Western, "OstrelUpdater.exe D:\\upd\\", 1, "D:\\upd\\"},
-        {Western, "\"C:\\Program Files\\u.exe\" \"D:\\new ver\\\"", 1, "D:\\new ver\\"},
-        {Western, "\"C:\\Program Files\\u.exe\" x", 0, "C:\\Program Files\\u.exe"},
-        {Western, "u.exe \"\" D:\\upd\\", 1, "D:\\upd\\"},
-        {Western, "u.exe \"\"\"\" D:\\upd\\", 1, "D:\\upd\\"},
-        {Western, "u.exe \"\"D:\\upd\\", 1, "D:\\upd\\"},
-        {Western, "u.exe a\"b c\"d e", 1, "ab cd"},
-        {Western, "u.exe \"a\"\"b\"", 1, "ab"},
-        {Western, "u.exe \"unterminated arg", 1, "unterminated arg"},
-        {Western, "u.exe \"x\\\"y z", 1, "x\\y"},  // a backslash never escapes a quote
-        {Western,
-         "u.exe\t\x01\x1F"
+        {"OstrelUpdater.exe D:\\upd\\", 1, "D:\\upd\\"},
+        {"\"C:\\Program Files\\u.exe\" \"D:\\new ver\\\"", 1, "D:\\new ver\\"},
+        {"\"C:\\Program Files\\u.exe\" x", 0, "C:\\Program Files\\u.exe"},
+        {"u.exe \"\" D:\\upd\\", 1, "D:\\upd\\"},
+        {"u.exe \"\"\"\" D:\\upd\\", 1, "D:\\upd\\"},
+        {"u.exe \"\"D:\\upd\\", 1, "D:\\upd\\"},
+        {"u.exe a\"b c\"d e", 1, "ab cd"},
+        {"u.exe \"a\"\"b\"", 1, "ab"},
+        {"u.exe \"unterminated arg", 1, "unterminated arg"},
+        {"u.exe \"x\\\"y z", 1, "x\\y"},  // a backslash never escapes a quote
+        {"u.exe\t\x01\x1F"
          "a\x20"
          "b",
          1, "a"},
-        {Western, "u.exe a b", 2, "b"},
-        {Western, "u.exe a b", 3, ""},
-        {Western, "u.exe", 1, ""},
-        {Western, "u.exe   ", 1, ""},
-        {Western, "u.exe \"\"", 1, ""},
-        {Western, "", 0, ""},
-        {Western, std::string("u.exe a\0b", 9), 1, "a"},  // a zero byte ends the line
-        {Western, "u.exe %TEMP%\\x", 1, "%TEMP%\\x"},
-        {Western, "u.exe \x81 x", 1, "\x81"},
-        {Japanese, "u.exe \x81 x", 1, "\x81 x"},  // taken whole: its second byte is no separator
-        {Japanese, "u.exe \"C:\\\x95\x5C\" y", 1, "C:\\\x95\x5C"},
-        {Japanese, "u.exe \x81\"x\"", 1, "\x81x"},  // a quote is never taken into an argument
-        {Japanese, "u.exe \x81", 1, "\x81"},
+        {"u.exe a b", 2, "b"},
+        {"u.exe a b", 3, ""},
+        {"u.exe", 1, ""},
+        {"u.exe   ", 1, ""},
+        {"u.exe \"\"", 1, ""},
+        {"", 0, ""},
+        {std::string("u.exe a\0b", 9), 1, "a"},  // a zero byte ends the line
+        {"u.exe %TEMP%\\x", 1, "%TEMP%\\x"},
+        {"u.exe caf\u00E9 x", 1, "caf\u00E9"},
+        {"u.exe \"C:\\表\" y", 1, "C:\\表"},
+        {"u.exe 表\"x\"", 1, "表x"},
+        {"u.exe D:\\src＂new\\ x", 1, "D:\\src＂new\\"},  // a fullwidth quote is a letter
+        {"u.exe \"D:\\新しい 版\\\" x", 1, "D:\\新しい 版\\"},
+        {"u.exe \u3000x", 1, "\u3000x"},  // so is an ideographic space
     };
     for (const ArgumentCase& c : cases) {
-        EXPECT_EQ(CommandLineArgument(c.commandLine, c.index, c.codePage), c.expected)
-            << "cp " << c.codePage << " [" << c.commandLine << "] #" << c.index;
+        EXPECT_EQ(CommandLineArgument(c.commandLine, c.index), c.expected) << "[" << c.commandLine << "] #" << c.index;
     }
 }
 
