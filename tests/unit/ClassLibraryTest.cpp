@@ -116,6 +116,23 @@ TEST(ClassLibrary, ClosingTheFormThatEndsTheApplicationPostsTheQuitMessage) {
     }
 }
 
+struct TitledForm : TForm {
+    TitledForm() : TForm(TestForm) {}
+};
+
+// The taskbar button shows the title's real characters, whatever the ANSI code page holds.
+TEST(ClassLibrary, TheApplicationTitleKeepsEveryCharacter) {
+    TitledForm* form = nullptr;
+    Application->SetTitle("Ostrel Updater");
+    Application->CreateForm(form);
+    const std::string title = "D:\\src-\uFF21\\\u62A5\u544A \u041E\u0442\u0447\u0451\u0442 caf\u00E9.fr3";
+    Application->SetTitle(title);
+    wchar_t shown[128] = L"";
+    GetWindowTextW(form->Handle(), shown, 128);
+    EXPECT_EQ(std::wstring(shown), L"D:\\src-\uFF21\\\u62A5\u544A \u041E\u0442\u0447\u0451\u0442 caf\u00E9.fr3");
+    Application->Finish();
+}
+
 bool NeedsPaint(const TWinControl& control) { return GetUpdateRect(control.Handle(), nullptr, FALSE) != FALSE; }
 
 // However many steps a run makes, the gauge is drawn again only when its percentage changes.
