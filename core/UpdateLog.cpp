@@ -23,7 +23,11 @@ void UpdateLog::Line(const char* format, ...) {
     va_start(arguments, format);
     // The system C library's own formatting: the compiler's portable replacement, which the C++
     // library asks for by default, would add a tenth to the program's size for "%s" and "%d".
+#ifdef _WIN32
     __ms_vfprintf(file_.get(), format, arguments);
+#else
+    std::vfprintf(file_.get(), format, arguments);
+#endif
     va_end(arguments);
     std::fflush(file_.get());
 }

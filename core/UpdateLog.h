@@ -4,6 +4,12 @@
 #include <memory>
 #include <string>
 
+#ifdef _WIN32
+#define OSTREL_LOG_FORMAT __attribute__((format(ms_printf, 2, 3)))
+#else
+#define OSTREL_LOG_FORMAT __attribute__((format(printf, 2, 3)))
+#endif
+
 // The plain-text record of one run, rewritten at every start. When the file cannot be opened the
 // run goes on without it: every write is then a no-op. It takes UTF-8 texts and writes them in
 // the system's ANSI code page (CodePage.h), as the log has always been.
@@ -27,7 +33,7 @@ public:
 
 private:
     // One formatted write per line, passed on to the system at once.
-    void Line(const char* format, ...) __attribute__((format(ms_printf, 2, 3)));
+    void Line(const char* format, ...) OSTREL_LOG_FORMAT;
     std::string Logged(const std::string& text) const;  // in the log's code page
 
     struct Closer {
