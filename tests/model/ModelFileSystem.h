@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/FileSystem.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+// A file system in memory with the rules of Windows' that an update run depends on: names
+// compared without regard to letter case, a rename onto an existing name fails, a read-only file
+// can be neither deleted nor written over, a copy from or onto a folder fails, a file held open by
+// another program (a lock) refuses to be renamed, copied or deleted, and a full disk fails a copy,
+// which then takes back the file it created and leaves a file it wrote over cut short. Paths are
+// full, "C:\folder\name"; a trailing "\" names the same folder.
+//
+// Faults come on top: an operation, counted from 0, can be made to fail with a system's code, and
+// the run can be cut short at one, as by the machine going down; a copy cut short leaves half of
+// its file.
+class ModelFileSystem : public IFileSystem {
+public:
+    struct Entry {
+        std::string path;  // as created: its letters' case
+        bool directory = false;
+        std::string content;
+        bool readOnly = false;
+    };
+    // The tree: every entry by its path with letter case folded.
+    using Tree = std::map<std::string, Entry>;
+
+    // Thrown at the operation the run is cut at.
+    struct Cut {};
+
+    void AddFolder(const std::string& path);
+    void AddFile(const std::string& path, const std::string& content, bool readOnly = false);
+    void Delete(const std::string& path) { entries_.erase(Key(path)); }
+    void Lock(const std::string& path) { locked_.insert(Key(path)); }
+    void Unlock() { locked_.clear(); }
+
+    // Fails operation index with error (and, with fromThen, every operation after it).
+    void FailAt(int index, unsigned long error, bool fromThen);
+    // From operation index on, every copy and every new folder fails for want of space.
+    void DiskFullFrom(int index) { diskFullFrom_ = index; }
+    void CutAt(int index) { cutAt_ = index; }
+    // No faults from here on, and the count starts again: the next run's.
+    void ClearFaults();
+
+    const Tree& Entries() const { return entries_; }
+    const Entry* Find(const std::string& path) const;
+    int Operations() const { return operations_; }
+    // The operations of the run so far, one line each, by their index.
+    const std::vector<std::string>& Journal() const { return journal_; }
+    // Files a failed copy wrote over in part, by folded path: the one way a run may lose a file.
+    const std::set<std::string>& WrittenOverInPart() const { return writtenOverInPart_; }
+
+    static std::string Key(const std::string& path);
+
+    void Enumerate(const std::string& pattern, const EachEntry& each) override;
+    bool IsDirectory(const std::string& path) override;
+    bool IsFile(const std::string& path) override;
+    bool MakeDirectory(const std::string& path) override;
+    bool RenameFile(const std::string& from, const std::string& to) override;
+    bool Copy(const std::string& from, const std::string& to, Existing existing, unsigned long& error) override;
+    bool RemoveFile(const std::string& path) override;
+    bool ClearReadOnly(const std::string& path) override;
+    std::string ErrorText(unsigned long code) override;
+
+private:
+    // Counts the operation; the error it is to fail with, or 0. Throws Cut at the cut.
+    unsigned long Begin(const std::string& what, bool needsSpace);
+    bool Done(bool succeeded);  // notes the outcome in the journal
+    Entry* At(const std::string& path);
+    bool ParentIsFolder(const std::string& path) const;
+    bool IsLocked(const std::string& path) const { return locked_.count(Key(path)) != 0; }
+
+    Tree entries_;
+    std::set<std::string> locked_;
+    std::set<std::string> writtenOverInPart_;
+    std::vector<std::string> journal_;
+    int operations_ = 0;
+    int failAt_ = -1;
+    bool failFromThen_ = false;
+    unsigned long failError_ = 0;
+    int diskFullFrom_ = -1;
+    int cutAt_ = -1;
+    bool cutNow_ = false;
+};

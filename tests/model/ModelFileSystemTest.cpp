@@ -1,0 +1,86 @@
+#include "model/ModelFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// The model keeps the rules of Windows' that a run depends on; the run tests under Wine check the
+// same rules against the real system.
+namespace {
+
+using Existing = IFileSystem::Existing;
+
+struct Folder {
+    Folder() {
+        files.AddFolder("C:\\f");
+        files.AddFile("C:\\f\\a.fr3", "a");
+        files.AddFile("C:\\f\\ro.fr3", "read-only", true);
+        files.AddFolder("C:\\f\\d.fr3");
+    }
+    std::string Content(const std::string& path) const {
+        const ModelFileSystem::Entry* entry = files.Find(path);
+        return entry ? entry->content : "(none)";
+    }
+    ModelFileSystem files;
+};
+
+TEST(ModelFileSystem, NamesAreComparedWithoutRegardToCaseAndListedInUpperCaseOrder) {
+    Folder folder;
+    EXPECT_TRUE(folder.files.IsFile("c:\\F\\A.FR3"));
+    folder.files.AddFile("C:\\f\\_b.fr3", "");
+    folder.files.AddFile("C:\\f\\B.fr3", "");
+    std::vector<std::string> listed;
+    folder.files.Enumerate("C:\\f\\*.FR3", [&](const std::string& name, bool) { listed.push_back(name); });
+    EXPECT_EQ(listed, (std::vector<std::string>{"a.fr3", "B.fr3", "d.fr3", "ro.fr3", "_b.fr3"}));
+}
+
+TEST(ModelFileSystem, OperationsFailAsTheSystemsDo) {
+    Folder folder;
+    ModelFileSystem& files = folder.files;
+    unsigned long error = 0;
+    EXPECT_FALSE(files.RenameFile("C:\\f\\a.fr3", "C:\\f\\RO.fr3")) << "onto an existing name";
+    EXPECT_FALSE(files.RemoveFile("C:\\f\\ro.fr3")) << "read-only";
+    EXPECT_FALSE(files.Copy("C:\\f\\a.fr3", "C:\\f\\ro.fr3", Existing::Replace, error));
+    EXPECT_EQ(error, 5u) << "over a read-only file";
+    EXPECT_FALSE(files.Copy("C:\\f\\d.fr3", "C:\\f\\x.fr3", Existing::Fail, error));
+    EXPECT_EQ(error, 5u) << "from a folder";
+    EXPECT_FALSE(files.Copy("C:\\f\\a.fr3", "C:\\f\\RO.FR3", Existing::Fail, error));
+    EXPECT_EQ(error, 80u) << "onto an existing name, failing if it exists";
+    EXPECT_FALSE(files.Copy("C:\\f\\a.fr3", "C:\\missing\\a.fr3", Existing::Fail, error));
+    EXPECT_EQ(error, 3u);
+    files.Lock("C:\\f\\a.fr3");
+    EXPECT_FALSE(files.RenameFile("C:\\f\\a.fr3", "C:\\f\\b.fr3")) << "held open";
+    EXPECT_FALSE(files.Copy("C:\\f\\a.fr3", "C:\\f\\b.fr3", Existing::Fail, error));
+    EXPECT_EQ(error, 32u);
+    files.Unlock();
+    EXPECT_TRUE(files.ClearReadOnly("C:\\f\\ro.fr3"));
+    EXPECT_TRUE(files.RemoveFile("C:\\f\\ro.fr3"));
+    EXPECT_TRUE(files.Copy("C:\\f\\a.fr3", "C:\\f\\b.fr3", Existing::Fail, error));
+    EXPECT_EQ(folder.Content("C:\\f\\b.fr3"), "a");
+}
+
+// A copy on a full disk takes back the file it created; one it wrote over keeps what it got. Cut
+// short, a copy leaves half of its file.
+TEST(ModelFileSystem, AFullDiskAndACutLeaveWhatTheSystemLeaves) {
+    Folder folder;
+    ModelFileSystem& files = folder.files;
+    files.AddFile("C:\\f\\big", "0123456789");
+    files.AddFile("C:\\f\\old", "old");
+    files.DiskFullFrom(0);
+    unsigned long error = 0;
+    EXPECT_FALSE(files.Copy("C:\\f\\big", "C:\\f\\new", Existing::Fail, error));
+    EXPECT_EQ(error, 112u);
+    EXPECT_EQ(folder.Content("C:\\f\\new"), "(none)");
+    EXPECT_FALSE(files.Copy("C:\\f\\big", "C:\\f\\old", Existing::Replace, error));
+    EXPECT_EQ(folder.Content("C:\\f\\old"), "01234");
+    EXPECT_EQ(files.WrittenOverInPart().count(ModelFileSystem::Key("C:\\f\\old")), 1u);
+
+    files.ClearFaults();
+    files.CutAt(1);
+    EXPECT_TRUE(files.IsFile("C:\\f\\big"));
+    EXPECT_THROW(files.Copy("C:\\f\\big", "C:\\f\\cut", Existing::Fail, error), ModelFileSystem::Cut);
+    EXPECT_EQ(folder.Content("C:\\f\\cut"), "01234");
+}
+
+}  // namespace
