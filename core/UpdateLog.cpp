@@ -10,7 +10,11 @@
 // log that reaches its last step: Windows' C library would keep up to 4 KiB of it in the stream's
 // buffer. (Wine's writes through at once, so there the flush changes nothing that can be seen.)
 bool UpdateLog::Open(const std::string& path) {
+#ifdef _WIN32
     file_.reset(_wfopen(WideFromUtf8(path).c_str(), L"w"));
+#else
+    file_.reset(std::fopen(path.c_str(), "w"));
+#endif
     codePage_ = AnsiCodePage();
     return IsOpen();
 }

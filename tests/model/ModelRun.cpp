@@ -81,7 +81,7 @@ Run RunUpdateOn(ModelFileSystem& files) {
         RecordingProgress progress;
         UpdateLog log;
         log.Open(LogPath());
-        UpdateRun update(SourceDir, AppDir, 1252, files, progress, log);
+        UpdateRun update(SourceDir, AppDir, files, progress, log);
         try {
             update.RunUpdate();
         } catch (const ModelFileSystem::Cut&) {
