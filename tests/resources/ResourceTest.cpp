@@ -1,4 +1,5 @@
 #include "base/Handles.h"
+#include "classlib/WindowHandles.h"
 #include "support/UpdaterProcess.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 namespace {
 
 using LibraryHandle = Owned<HMODULE, &::FreeLibrary>;
+using IconHandle = Owned<HICON, &::DestroyIcon>;
 
 // The project's version, "x.y.z", as CTest passes it from the build.
 std::string ProjectVersion() {
@@ -171,7 +173,7 @@ int PartlyTransparentPixels(const std::string& image, int size) {
     return count;
 }
 
-// Every size Windows shows, in 32-bit colour with alpha, the largest PNG-compressed, and the
+// Every size Windows shows, in 32-bit colour with alpha, 48 and 256 px PNG-compressed, and the
 // 16-colour image at 32 px for 16-colour displays. On a true-colour display Windows picks the
 // 32-bit image at every size, the one Alt+Tab and the taskbar show at 32 px too.
 TEST_F(UpdaterResources, TheIconGroupHoldsEverySizeWindowsShows) {
@@ -182,7 +184,7 @@ TEST_F(UpdaterResources, TheIconGroupHoldsEverySizeWindowsShows) {
         bool png;
         bool picked;  // on a true-colour display
     } expected[] = {{16, 0, 32, false, true},  {24, 0, 32, false, true}, {32, 16, 4, false, false},
-                    {32, 0, 32, false, true},  {48, 0, 32, false, true}, {256, 0, 32, true, true}};
+                    {32, 0, 32, false, true},  {48, 0, 32, true, true},  {256, 0, 32, true, true}};
 
     const std::string group = ResourceBytes(module_.get(), RT_GROUP_ICON, 1);
     ASSERT_GE(group.size(), sizeof(GroupHeader));
@@ -224,6 +226,19 @@ TEST_F(UpdaterResources, TheIconGroupHoldsEverySizeWindowsShows) {
                 EXPECT_GT(PartlyTransparentPixels(image, want.size), want.size) << "edges without alpha";
             }
         }
+
+        // Windows makes an icon of that size from it.
+        const IconHandle icon{CreateIconFromResourceEx(reinterpret_cast<PBYTE>(const_cast<char*>(image.data())),
+                                                       entry.bytesInRes, TRUE, 0x00030000, want.size, want.size,
+                                                       LR_DEFAULTCOLOR)};
+        ASSERT_TRUE(icon) << GetLastError();
+        ICONINFO iconInfo{};
+        ASSERT_TRUE(GetIconInfo(icon.get(), &iconInfo));
+        const GdiObject<HBITMAP> colour{iconInfo.hbmColor}, mask{iconInfo.hbmMask};
+        BITMAP bitmap{};
+        ASSERT_TRUE(GetObjectA(iconInfo.hbmColor, sizeof bitmap, &bitmap));
+        EXPECT_EQ(bitmap.bmWidth, want.size);
+        EXPECT_EQ(bitmap.bmHeight, want.size);
 
         // The image Windows itself picks for that size on a true-colour display is this one.
         const int picked = LookupIconIdFromDirectoryEx(reinterpret_cast<PBYTE>(const_cast<char*>(group.data())), TRUE,

@@ -8,8 +8,10 @@ The icon holds six images:
   palette below or '.' for a transparent pixel. It is stored as a BITMAPINFOHEADER with twice
   the height (colour bitmap plus mask), the palette, the 4-bit colour bitmap bottom-up and the
   1-bit AND mask bottom-up (set bits are transparent);
-- 16, 24, 32 and 48 px in 32-bit colour with alpha: the same layout with 32-bit BGRA rows;
-- 256 px as a PNG (RGBA), the form Windows expects for that size.
+- 16, 24 and 32 px in 32-bit colour with alpha: the same layout with 32-bit BGRA rows, the form
+  every part of Windows reads;
+- 48 and 256 px as PNG (RGBA), which Windows reads since Vista: the form it expects at 256 px,
+  and at 48 px a sixth of the bitmap's size.
 The true-colour images are drawn from the picture's geometry (circles, the pie's edges, the
 arrow), each pixel the average of 16 x 16 samples, so every edge is smooth at every size. At 16 and 24 px the
 rings and the pie's edges lie on whole pixels where they cross the axes, and at 16, 24 and 32 px
@@ -26,7 +28,7 @@ import zlib
 
 SIZE = 32
 TRUE_COLOUR_SIZES = (16, 24, 32, 48, 256)
-PNG_FROM = 256  # images this size and larger are stored as PNG
+PNG_FROM = 48  # images this size and larger are stored as PNG
 SAMPLES = 16  # per pixel and axis
 
 NAVY, BLUE, GREY, WHITE = (0, 0, 128), (0, 0, 255), (192, 192, 192), (255, 255, 255)
