@@ -35,7 +35,7 @@ void __verbose_terminate_handler() { std::abort(); }
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     RestrictDllSearch();
     // Started again while a run is under way on this installation: nothing to do, nothing shown.
-    InstallationClaim claim(DirectoryPart(OwnExecutablePath()));
+    InstallationClaim claim(CombinePath(DirectoryPart(OwnExecutablePath()), InstallationClaim::FileName));
     if (!claim.Held()) return 0;
     try {
         Application->Initialize();

@@ -17,11 +17,11 @@ void TWinControl::CreateHandle(const char* className, DWORD style, DWORD exStyle
         windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
         windowClass.lpszClassName = wideClassName.c_str();
         if (!RegisterClassW(&windowClass))
-            throw Exception("Cannot register the window class " + std::string(className));
+            throw LastSystemError("Cannot register the window class " + std::string(className));
     }
     const HWND window = CreateWindowExW(exStyle, wideClassName.c_str(), L"", style, x, y, width, height, parent,
                                         nullptr, instance, this);
-    if (!window) throw Exception("Cannot create a window of class " + std::string(className));
+    if (!window) throw LastSystemError("Cannot create a window of class " + std::string(className));
     owner_.reset(window);
 }
 

@@ -33,6 +33,4 @@ public:
     virtual bool RemoveFile(const std::string& path) = 0;
     // Takes the read-only attribute off the file at path; true only when it had it and lost it.
     virtual bool ClearReadOnly(const std::string& path) = 0;
-    // The system's message for code, trimmed for the log; empty when there is none.
-    virtual std::string ErrorText(unsigned long code) = 0;
 };

@@ -1,6 +1,5 @@
 #include "InstallationClaim.h"
 
-#include "PathRules.h"
 #include "base/Utf.h"
 
 #include <utility>
@@ -39,8 +38,8 @@ bool Absent(const std::wstring& path) {
 // leaves the file as it is. A holder deletes it before its lock goes (its last handle closes
 // after that one), so a start that gets the lock of a file on its way out sees it going and
 // tries again on whatever file then has the name.
-InstallationClaim::InstallationClaim(const std::string& folder) {
-    const std::wstring path = WideFromUtf8(CombinePath(folder, FileName));
+InstallationClaim::InstallationClaim(const std::string& file) {
+    const std::wstring path = WideFromUtf8(file);
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         if (attempt > 0) Sleep(PauseMs);
         // Opened for writing, so that the lock reaches the file itself wherever the system keeps
@@ -67,7 +66,7 @@ InstallationClaim::InstallationClaim(const std::string& folder) {
     }
 }
 
-void InstallationClaim::Release() {
+void InstallationClaim::End() {
     named_.reset();
     lock_.reset();
     held_ = false;

@@ -14,13 +14,14 @@ public:
     static constexpr const char* FileName = "OstrelUpdater.lock";
 
     InstallationClaim() = default;                          // holds nothing
-    explicit InstallationClaim(const std::string& folder);  // UTF-8
+    // On the claim's file (FileName in the installation folder), UTF-8.
+    explicit InstallationClaim(const std::string& file);
 
     // False when another process holds the claim on the same folder. True as well where the
     // folder cannot hold the file (a read-only installation): a run there can create no backup
     // and no file, so two of them cannot take each other's files away.
     bool Held() const { return held_; }
-    void Release();
+    void End();  // the file goes, then the lock
 
 private:
     bool held_ = false;

@@ -18,7 +18,6 @@ public:
     bool Copy(const std::string& from, const std::string& to, Existing existing, unsigned long& error) override;
     bool RemoveFile(const std::string& path) override;
     bool ClearReadOnly(const std::string& path) override { return files_.ClearReadOnly(path); }
-    std::string ErrorText(unsigned long code) override { return files_.ErrorText(code); }
 
 private:
     // Tries call (which reports its error) until it succeeds or the refusal is not a brief one;

@@ -1,5 +1,6 @@
 #include "UpdateRun.h"
 
+#include "ErrorText.h"
 #include "NamedFiles.h"
 #include "PathRules.h"
 
@@ -93,7 +94,7 @@ void UpdateRun::Replace(Step step, const std::string& subfolder, const std::stri
         if ((backupMade || !backupIsBrought) && installed_.Find(item.backupName) == Entry::File)
             RemoveForGood(item.backupName, item.backup);
     } else {
-        const std::string text = files_.ErrorText(error);
+        const std::string text = ErrorTextOf(error);
         if (step == Step::NamedFile) {
             log_.CopyFailed(text);
             log_.Renaming(item.backup, item.target);

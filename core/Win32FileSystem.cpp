@@ -1,6 +1,5 @@
 #include "Win32FileSystem.h"
 
-#include "ErrorText.h"
 #include "base/Handles.h"
 #include "base/Utf.h"
 
@@ -114,13 +113,4 @@ bool Win32FileSystem::ClearReadOnly(const std::string& path) {
         (attributes & FILE_ATTRIBUTE_READONLY) == 0)
         return false;
     return SetFileAttributesW(Wide(path).c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) != FALSE;
-}
-
-std::string Win32FileSystem::ErrorText(unsigned long code) {
-    // A text that does not fit in 255 characters is left out whole, never cut short.
-    wchar_t buffer[256];
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                                        buffer, sizeof buffer / sizeof buffer[0], nullptr);
-    const std::string text = Utf8FromWide(std::wstring_view(buffer, length));
-    return TrimErrorText(text.data(), text.size());
 }

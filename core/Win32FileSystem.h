@@ -14,7 +14,6 @@ public:
     bool Copy(const std::string& from, const std::string& to, Existing existing, unsigned long& error) override;
     bool RemoveFile(const std::string& path) override;
     bool ClearReadOnly(const std::string& path) override;
-    std::string ErrorText(unsigned long code) override;
 
 private:
     std::vector<char> buffer_;  // the copies' buffer, made at the first one

@@ -87,7 +87,7 @@ void TfmUpdater::Timer1Timer() {
         const std::string mainProgram = Trim(AppDir + MainProgramName + " ");
         LogFile.Close();
         // The run is over: an updater that the main program starts may go ahead at once.
-        claim_.Release();
+        claim_.End();
         StartMainProgram(mainProgram);
     }
     Application->Terminate();

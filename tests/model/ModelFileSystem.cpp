@@ -8,7 +8,6 @@ constexpr unsigned long AccessDenied = 5;
 constexpr unsigned long SharingViolation = 32;
 constexpr unsigned long FileExists = 80;
 constexpr unsigned long DiskFull = 112;
-constexpr unsigned long AlreadyExists = 183;
 
 std::string ParentOf(const std::string& key) {
     const auto slash = key.find_last_of('\\');
@@ -224,17 +223,4 @@ bool ModelFileSystem::ClearReadOnly(const std::string& path) {
     if (failed || !entry || entry->directory || !entry->readOnly || IsLocked(path)) return Done(false);
     entry->readOnly = false;
     return Done(true);
-}
-
-std::string ModelFileSystem::ErrorText(unsigned long code) {
-    switch (code) {
-        case FileNotFound: return "File not found";
-        case PathNotFound: return "Path not found";
-        case AccessDenied: return "Access denied";
-        case SharingViolation: return "Sharing violation";
-        case FileExists: return "File exists";
-        case DiskFull: return "Disk full";
-        case AlreadyExists: return "File already exists";
-        default: return "";
-    }
 }

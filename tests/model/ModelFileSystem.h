@@ -63,7 +63,6 @@ public:
     bool Copy(const std::string& from, const std::string& to, Existing existing, unsigned long& error) override;
     bool RemoveFile(const std::string& path) override;
     bool ClearReadOnly(const std::string& path) override;
-    std::string ErrorText(unsigned long code) override;
 
 private:
     // Counts the operation; the error it is to fail with, or 0. Throws Cut at the cut.

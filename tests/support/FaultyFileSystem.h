@@ -32,7 +32,6 @@ public:
     bool Copy(const std::string& from, const std::string& to, Existing existing, unsigned long& error) override;
     bool RemoveFile(const std::string& path) override;
     bool ClearReadOnly(const std::string& path) override;
-    std::string ErrorText(unsigned long code) override { return real_.ErrorText(code); }
 
 private:
     // Records the operation; true when it is to fail.

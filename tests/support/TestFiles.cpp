@@ -3,7 +3,7 @@
 #include "base/Handles.h"
 #include "base/Utf.h"
 #include "core/PathRules.h"
-#include "core/Win32FileSystem.h"
+#include "core/ErrorText.h"
 
 #include <windows.h>
 
@@ -100,7 +100,7 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
     return names;
 }
 
-std::string SystemErrorText(unsigned long code) { return Win32FileSystem().ErrorText(code); }
+std::string SystemErrorText(unsigned long code) { return ErrorTextOf(code); }
 
 std::string ThisProgramFolder() {
     wchar_t path[MAX_PATH];

@@ -1,3 +1,4 @@
+#include "base/SystemMessage.h"
 #include "classlib/Application.h"
 #include "classlib/CGauge.h"
 #include "classlib/Events.h"
@@ -47,6 +48,18 @@ TEST(ClassLibrary, AnExceptionInAHandlerIsReportedAndSkipsOnlyTheRestOfIt) {
     EXPECT_TRUE(before);
     EXPECT_FALSE(after);
     EXPECT_EQ(reported, Messages{"Cannot open the folder"});
+}
+
+// A failed system call's exception says what failed and why, in the system's words.
+TEST(ClassLibrary, AFailedSystemCallsExceptionCarriesTheSystemsMessage) {
+    const std::string text = SystemMessage(ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(text.substr(text.size() - 2), "\r\n");
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(std::string(LastSystemError("Cannot open the folder").what()),
+              "Cannot open the folder: " + text.substr(0, text.size() - 2));
+    SetLastError(0x2000ABCD);
+    EXPECT_EQ(std::string(LastSystemError("Cannot open the folder").what()),
+              "Cannot open the folder (error " + std::to_string(0x2000ABCD) + ")");
 }
 
 TEST(ClassLibrary, AnExceptionOutsideTheStandardFamilyIsShownWithAnEmptyMessage) {

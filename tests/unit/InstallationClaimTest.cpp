@@ -1,5 +1,6 @@
 #include "core/CodePage.h"
 #include "core/InstallationClaim.h"
+#include "core/PathRules.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -11,25 +12,29 @@
 namespace {
 
 std::string ClaimFile(const TempFolder& folder) { return folder / InstallationClaim::FileName; }
+// The claim on the installation folder that path names.
+InstallationClaim ClaimOn(const std::string& path) {
+    return InstallationClaim(CombinePath(path, InstallationClaim::FileName));
+}
 
 // A claim held in this process stands for an updater running; a second one is another start.
 TEST(InstallationClaim, OnePerFolderWhicheverPathNamesIt) {
     TempFolder folder("claim-\u041E\u0442\u0447\u0451\u0442-\uFF41");
     MakeFolder(folder / "inner");
-    InstallationClaim running(folder.Path());
+    InstallationClaim running = ClaimOn(folder.Path());
     ASSERT_TRUE(running.Held());
     EXPECT_TRUE(PathExists(ClaimFile(folder)));
     const std::string shouted = FoldedName(folder.Path());  // the name's letters in upper case
     for (const std::string& path : {folder.Path(), shouted, folder.Path() + "\\", folder / "inner\\.."})
-        EXPECT_FALSE(InstallationClaim(path).Held()) << path;
-    EXPECT_TRUE(InstallationClaim(folder / "inner").Held()) << "another folder";
+        EXPECT_FALSE(ClaimOn(path).Held()) << path;
+    EXPECT_TRUE(ClaimOn(folder / "inner").Held()) << "another folder";
     EXPECT_TRUE(PathExists(ClaimFile(folder))) << "a start that found the claim taken removed its file";
 
-    running.Release();
+    running.End();
     EXPECT_FALSE(running.Held());
     EXPECT_FALSE(PathExists(ClaimFile(folder))) << "the claim's file stayed";
     EXPECT_FALSE(PathExists(folder / "inner\\" + InstallationClaim::FileName));
-    EXPECT_TRUE(InstallationClaim(folder.Path()).Held()) << "a released claim can be taken again";
+    EXPECT_TRUE(ClaimOn(folder.Path()).Held()) << "a released claim can be taken again";
 }
 
 // The file of a claim whose machine went down is taken over; one that may not be deleted stays.
@@ -39,12 +44,12 @@ TEST(InstallationClaim, AFileLeftBehindIsTakenOver) {
         WriteTextFile(ClaimFile(folder), "left");
         if (readOnly) SetFileAttributesA(ClaimFile(folder).c_str(), FILE_ATTRIBUTE_READONLY);
         {
-            InstallationClaim claim(folder.Path());
+            InstallationClaim claim = ClaimOn(folder.Path());
             EXPECT_TRUE(claim.Held()) << readOnly;
-            EXPECT_FALSE(InstallationClaim(folder.Path()).Held()) << readOnly;
+            EXPECT_FALSE(ClaimOn(folder.Path()).Held()) << readOnly;
         }
         EXPECT_EQ(PathExists(ClaimFile(folder)), readOnly);
-        EXPECT_TRUE(InstallationClaim(folder.Path()).Held()) << readOnly;
+        EXPECT_TRUE(ClaimOn(folder.Path()).Held()) << readOnly;
     }
 }
 

@@ -1,7 +1,7 @@
+#include "base/SystemMessage.h"
 #include "base/Utf.h"
 #include "core/CodePage.h"
 #include "core/ErrorText.h"
-#include "core/Win32FileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,11 @@ std::string RawSystemText(DWORD code) {
 }
 
 TEST(SystemErrorText, IsTheSystemsTextTrimmed) {
-    Win32FileSystem files;
     for (DWORD code : {2ul, 3ul, 5ul, 32ul, 112ul, 183ul}) {
         const std::string raw = RawSystemText(code);
         ASSERT_FALSE(raw.empty()) << code;
-        const std::string text = files.ErrorText(code);
+        EXPECT_EQ(SystemMessage(code), raw) << code;
+        const std::string text = ErrorTextOf(code);
         EXPECT_EQ(text, TrimErrorText(raw.data(), raw.size())) << code;
         EXPECT_FALSE(text.empty());
         EXPECT_NE(text.back(), '.');
@@ -30,7 +30,8 @@ TEST(SystemErrorText, IsTheSystemsTextTrimmed) {
 
 TEST(SystemErrorText, IsEmptyForACodeWithoutText) {
     ASSERT_TRUE(RawSystemText(0x2000ABCD).empty());
-    EXPECT_EQ(Win32FileSystem().ErrorText(0x2000ABCD), "");
+    EXPECT_EQ(SystemMessage(0x2000ABCD), "");
+    EXPECT_EQ(ErrorTextOf(0x2000ABCD), "");
 }
 
 TEST(AnsiCodePage, IsTheSystems) { EXPECT_EQ(AnsiCodePage(), GetACP()); }
