@@ -1,9 +1,9 @@
 #include "classlib/Application.h"
 #include "classlib/Exception.h"
-#include "core/InstallationClaim.h"
-#include "core/OwnExecutable.h"
 #include "core/PathRules.h"
 #include "core/uMain.h"
+#include "system/InstallationClaim.h"
+#include "system/OwnExecutable.h"
 
 #include <windows.h>
 

@@ -3,8 +3,8 @@
 // updater's does, that performs the updater's file operations and nothing else and then starts
 // the main program as the updater does. Timed like the updater, with no delay to subtract.
 #include "SameOpsRun.h"
-#include "core/MainProgram.h"
 #include "core/NamedFiles.h"
+#include "system/MainProgram.h"
 
 #include <windows.h>
 

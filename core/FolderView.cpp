@@ -1,7 +1,7 @@
 #include "FolderView.h"
 
-#include "CodePage.h"
 #include "PathRules.h"
+#include "system/CodePage.h"
 
 void FolderView::Read(IFileSystem& files, const std::string& root, const std::string& subfolder) {
     const std::string pattern = CombinePath(CombinePath(root, subfolder), "*");

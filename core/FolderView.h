@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileSystem.h"
+#include "system/FileSystem.h"
 
 #include <map>
 #include <string>

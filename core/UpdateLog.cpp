@@ -1,7 +1,7 @@
 #include "UpdateLog.h"
 
-#include "CodePage.h"
 #include "base/Utf.h"
+#include "system/CodePage.h"
 
 #include <cstdarg>
 #include <cwchar>

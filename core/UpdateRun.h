@@ -1,9 +1,9 @@
 #pragma once
 
-#include "FileSystem.h"
 #include "FolderView.h"
 #include "Progress.h"
 #include "UpdateLog.h"
+#include "system/FileSystem.h"
 
 #include <string>
 #include <vector>

@@ -1,18 +1,18 @@
 #include "uMain.h"
 
 #include "CommandLine.h"
-#include "MainProgram.h"
 #include "NamedFiles.h"
-#include "OwnExecutable.h"
 #include "PathRules.h"
-#include "RetryPacing.h"
-#include "RetryingFileSystem.h"
 #include "ThrottledProgress.h"
 #include "Trim.h"
 #include "UpdateRun.h"
-#include "Win32FileSystem.h"
 #include "base/Utf.h"
 #include "classlib/Application.h"
+#include "system/MainProgram.h"
+#include "system/OwnExecutable.h"
+#include "system/RetryPacing.h"
+#include "system/RetryingFileSystem.h"
+#include "system/Win32FileSystem.h"
 #include "window/UpdaterLayout.h"
 
 #include <windows.h>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "InstallationClaim.h"
 #include "UpdateLog.h"
 #include "classlib/CGauge.h"
 #include "classlib/Form.h"
 #include "classlib/Panel.h"
 #include "classlib/Timer.h"
+#include "system/InstallationClaim.h"
 
 #include <string>
 

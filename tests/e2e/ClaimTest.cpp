@@ -1,5 +1,5 @@
-#include "core/InstallationClaim.h"
 #include "support/UpdaterInstallation.h"
+#include "system/InstallationClaim.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "core/CodePage.h"
 #include "core/NamedFiles.h"
 #include "support/Installation.h"
 #include "support/UpdaterProcess.h"
+#include "system/CodePage.h"
 
 #include <gtest/gtest.h>
 

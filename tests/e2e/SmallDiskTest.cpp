@@ -1,5 +1,5 @@
-#include "core/Win32FileSystem.h"
 #include "support/UpdaterInstallation.h"
+#include "system/Win32FileSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FileSystem.h"
+#include "system/FileSystem.h"
 
 #include <map>
 #include <set>

@@ -1,9 +1,9 @@
 #include "core/NamedFiles.h"
 #include "core/UpdateRun.h"
-#include "core/Win32FileSystem.h"
 #include "support/FaultyFileSystem.h"
 #include "support/Installation.h"
 #include "support/RecordingProgress.h"
+#include "system/Win32FileSystem.h"
 
 #include <gtest/gtest.h>
 

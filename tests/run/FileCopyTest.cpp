@@ -1,6 +1,6 @@
 #include "base/Handles.h"
-#include "core/Win32FileSystem.h"
 #include "support/TestFiles.h"
+#include "system/Win32FileSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "core/RetryingFileSystem.h"
 #include "core/UpdateRun.h"
 #include "support/FaultyFileSystem.h"
 #include "support/Installation.h"
 #include "support/RecordingProgress.h"
+#include "system/RetryingFileSystem.h"
 
 #include <gtest/gtest.h>
 

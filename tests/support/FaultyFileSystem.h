@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Win32FileSystem.h"
+#include "system/Win32FileSystem.h"
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 
 #include "base/Handles.h"
 #include "base/Utf.h"
-#include "core/PathRules.h"
 #include "core/ErrorText.h"
+#include "core/PathRules.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
-#include "core/CodePage.h"
-#include "core/InstallationClaim.h"
 #include "core/PathRules.h"
 #include "support/TestFiles.h"
+#include "system/CodePage.h"
+#include "system/InstallationClaim.h"
 
 #include <gtest/gtest.h>
 

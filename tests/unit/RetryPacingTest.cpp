@@ -1,4 +1,4 @@
-#include "core/RetryPacing.h"
+#include "system/RetryPacing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "base/SystemMessage.h"
 #include "base/Utf.h"
-#include "core/CodePage.h"
 #include "core/ErrorText.h"
+#include "system/CodePage.h"
 
 #include <gtest/gtest.h>
 
