@@ -33,6 +33,7 @@ public:
 private:
     void RunUpdate();
 
+    // UTF-8, as every text of the program; the system's names as it holds them.
     std::string SourceDir;
     std::string AppDir;
     UpdateLog LogFile;
