@@ -39,7 +39,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (!claim.Held()) return 0;
     try {
         Application->Initialize();
-        Application->SetTitle("Ostrel Updater");
+        Application->SetTitle(UpdaterTitle);
         Application->CreateForm(fmUpdater);
         fmUpdater->HoldClaim(std::move(claim));
         Application->Run();

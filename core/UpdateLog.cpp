@@ -9,11 +9,15 @@
 // Each line is flushed as soon as it is written, so that a run ended by force or a crash leaves a
 // log that reaches its last step: Windows' C library would keep up to 4 KiB of it in the stream's
 // buffer. (Wine's writes through at once, so there the flush changes nothing that can be seen.)
-bool UpdateLog::Open(const std::string& path) {
+bool UpdateLog::Open(const std::string& path) { return OpenAs(path, "w"); }
+
+bool UpdateLog::Append(const std::string& path) { return OpenAs(path, "a"); }
+
+bool UpdateLog::OpenAs(const std::string& path, const char* mode) {
 #ifdef _WIN32
-    file_.reset(_wfopen(WideFromUtf8(path).c_str(), L"w"));
+    file_.reset(_wfopen(WideFromUtf8(path).c_str(), WideFromUtf8(mode).c_str()));
 #else
-    file_.reset(std::fopen(path.c_str(), "w"));
+    file_.reset(std::fopen(path.c_str(), mode));
 #endif
     codePage_ = AnsiCodePage();
     return IsOpen();
@@ -67,3 +71,7 @@ void UpdateLog::TemplateCopyFailed(const std::string& error, const std::string& 
 }
 
 void UpdateLog::CopyFailed(const std::string& error) { Line("Copying FAILED (%s)\n", Logged(error).c_str()); }
+
+void UpdateLog::StartFailed(const std::string& program, const std::string& error) {
+    Line("Starting program: \"%s\" FAILED (%s)\n", Logged(program).c_str(), Logged(error).c_str());
+}

@@ -17,7 +17,8 @@ class UpdateLog {
 public:
     static constexpr const char* LogName = "OstrelUpdater.log";
 
-    bool Open(const std::string& path);  // creates or truncates, text mode
+    bool Open(const std::string& path);    // creates or truncates, text mode
+    bool Append(const std::string& path);  // opens for writing at its end, text mode
     void Close();
     bool IsOpen() const { return file_ != nullptr; }
 
@@ -30,8 +31,10 @@ public:
     void CopyingOk();
     void TemplateCopyFailed(const std::string& error, const std::string& from, const std::string& to);
     void CopyFailed(const std::string& error);
+    void StartFailed(const std::string& program, const std::string& error);
 
 private:
+    bool OpenAs(const std::string& path, const char* mode);
     // One formatted write per line, passed on to the system at once.
     void Line(const char* format, ...) OSTREL_LOG_FORMAT;
     std::string Logged(const std::string& text) const;  // in the log's code page

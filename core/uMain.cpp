@@ -1,6 +1,7 @@
 #include "uMain.h"
 
 #include "CommandLine.h"
+#include "ErrorText.h"
 #include "NamedFiles.h"
 #include "PathRules.h"
 #include "ThrottledProgress.h"
@@ -58,7 +59,7 @@ void TfmUpdater::FormCreate() {
     SourceDir = CommandLineArgument(commandLine, 1);
     AppDir = DirectoryPart(OwnExecutablePath()) + "\\";
 
-    const std::string logPath = CombinePath(AppDir, UpdateLog::LogName);
+    const std::string logPath = LogPath();
     Win32FileSystem files;
     if (files.IsFile(logPath)) files.RemoveFile(logPath);
     LogFile.Open(logPath);
@@ -88,10 +89,26 @@ void TfmUpdater::Timer1Timer() {
         LogFile.Close();
         // The run is over: an updater that the main program starts may go ahead at once.
         claim_.End();
-        StartMainProgram(mainProgram);
+        if (const unsigned long error = StartMainProgram(mainProgram)) ReportFailedStart(mainProgram, error);
     }
     Application->Terminate();
 }
+
+// The run is over and its log closed; the line goes at its end, and the box stays until the
+// user has read it, so that a failed start is never taken for a good one.
+void TfmUpdater::ReportFailedStart(const std::string& program, unsigned long error) {
+    const std::string text = ErrorTextOf(error);
+    if (LogFile.Append(LogPath())) {
+        LogFile.StartFailed(program, text);
+        LogFile.Close();
+    }
+    const std::string message = "The update has ended, but the program could not be started:\n" + program + "\n\n" +
+                                (text.empty() ? "Error " + std::to_string(error) : text) + ".\n\nThe update log:\n" +
+                                LogPath();
+    MessageBoxW(Handle(), WideFromUtf8(message).c_str(), WideFromUtf8(UpdaterTitle).c_str(), MB_OK | MB_ICONERROR);
+}
+
+std::string TfmUpdater::LogPath() const { return CombinePath(AppDir, UpdateLog::LogName); }
 
 void TfmUpdater::HoldClaim(InstallationClaim claim) { claim_ = std::move(claim); }
 

@@ -9,6 +9,9 @@
 
 #include <string>
 
+// The application's title: its taskbar button's until the run names the files, and its boxes'.
+inline constexpr const char* UpdaterTitle = "Ostrel Updater";
+
 // The updater's one window. It holds the state of a run: created, it opens the log; shown, it
 // notes so (and closes at once without a source); at the timer's first tick it updates the
 // installation, starts the main program and ends the application.
@@ -32,6 +35,9 @@ public:
 
 private:
     void RunUpdate();
+    // The main program could not be started: the log and the user are told.
+    void ReportFailedStart(const std::string& program, unsigned long error);
+    std::string LogPath() const;
 
     // UTF-8, as every text of the program; the system's names as it holds them.
     std::string SourceDir;

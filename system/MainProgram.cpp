@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-void StartMainProgram(const std::string& path) {
+unsigned long StartMainProgram(const std::string& path) {
     // The application name keeps the search path out; the quotes keep spaces from splitting it.
     const std::wstring program = WideFromUtf8(path);
     std::wstring commandLine = L"\"" + program + L"\"";
@@ -15,9 +15,10 @@ void StartMainProgram(const std::string& path) {
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOW;
     PROCESS_INFORMATION started{};
-    if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                       &started)) {
-        KernelHandle process(started.hProcess);
-        KernelHandle thread(started.hThread);
-    }
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &started))
+        return GetLastError();
+    KernelHandle process(started.hProcess);
+    KernelHandle thread(started.hThread);
+    return 0;
 }

@@ -53,6 +53,9 @@ TEST(DoubleByte, PathsWhoseCharactersEndInABackslashByteAreTakenWhole) {
         WriteTextFile(appDir + file.subfolder + file.name, "old");
         WriteTextFile(sourceDir + "\\" + file.subfolder + file.name, "new");
     }
+    // The new main program runs: a run ends by starting it.
+    CopyTestFile(BuiltProgram("standin_main.exe"), sourceDir + "\\" + MainProgramName);
+    const std::string newMainProgram = ReadTextFile(sourceDir + "\\" + MainProgramName);
     WriteTextFile(appDir + "Reports\\a.fr3", "old");
     WriteTextFile(sourceDir + "\\Reports\\a.fr3", "new");
     const std::string updater = appDir + "OstrelUpdater.exe";
@@ -68,8 +71,10 @@ TEST(DoubleByte, PathsWhoseCharactersEndInABackslashByteAreTakenWhole) {
               std::string::npos)
         << log;
     EXPECT_EQ(ReadTextFile(appDir + "Reports\\a.fr3"), "new");
-    for (const NamedFile& file : NamedFiles)
-        EXPECT_EQ(ReadTextFile(appDir + file.subfolder + file.name), "new") << file.name;
+    for (const NamedFile& file : NamedFiles) {
+        EXPECT_EQ(ReadTextFile(appDir + file.subfolder + file.name), file.mainProgram ? newMainProgram : "new")
+            << file.name;
+    }
     EXPECT_EQ(log.find("FAILED"), std::string::npos) << log;
 }
 

@@ -68,7 +68,25 @@ TEST_P(KilledRun, StartedAgainTheUpdateCompletesAndNothingIsLost) {
         for (const NamedFile& file : NamedFiles)
             DeleteFileA((install.SourceDir() + file.subfolder + file.name).c_str());
     }
-    ASSERT_EQ(install.Run(Arguments(install)), 0u) << where;
+    // Where the first run was cut short in the main program's step and the source now lacks it,
+    // the main program's name may hold nothing, or a partial file: the run then ends with the
+    // error box, which says so.
+    ChildProcess again(install.Updater(), Quote(install.Updater()) + Arguments(install));
+    DWORD code = STILL_ACTIVE;
+    bool boxShown = false;
+    for (const DWORD start = GetTickCount(); code == STILL_ACTIVE && GetTickCount() - start < RunLimitMs;) {
+        code = again.WaitForExit(50);
+        if (const HWND box = again.WaitForWindow("#32770", 0)) {
+            boxShown = true;
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        }
+    }
+    ASSERT_EQ(code, 0u) << where;
+    if (boxShown) {
+        EXPECT_TRUE(lackingSource) << where;
+        EXPECT_TRUE(LogHas(install, "Starting program: " + Quote(install.AppDir() + "ostrellib.exe") + " FAILED ("))
+            << where;
+    }
     for (const auto& [name, old] : install.Before()) {
         if (lackingSource)
             EXPECT_TRUE(install.NothingLostOf(name, newContent[name])) << where << ": " << name;

@@ -11,6 +11,10 @@ UpdaterInstallation::UpdaterInstallation(const std::string& label, const std::ve
     : Installation(label, parent), templates_(templates) {
     AddFamily(templates);
     CopyTestFile(BuiltProgram("OstrelUpdater.exe"), Updater());
+    // Both main programs run, so that a run which keeps the installed one ends as usual; the
+    // bytes behind the old one's image tell it from the new.
+    const std::string standIn = ReadTextFile(BuiltProgram("standin_main.exe"));
+    AddInstalled("ostrellib.exe", standIn + "old");
     CopyTestFile(BuiltProgram("standin_main.exe"), SourceDir() + "ostrellib.exe");
 }
 
