@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <optional>
 
@@ -157,7 +158,8 @@ TEST(BriefLocks, AStepThatMeetsALockGoesOnOnceItIsLetGoAndLogsAsWithoutIt) {
         std::optional<UpdaterInstallation> tried;
         std::uint64_t installedFile = 0;
         bool held = false;
-        for (int attempt = 0; attempt < 5 && !held; ++attempt) {
+        int attempt = 0;
+        for (; attempt < 10 && !held; ++attempt) {
             UpdaterInstallation& install = tried.emplace("brief-lock");
             const std::string target = install.AppDir() + name;
             const std::string backup = install.AppDir() + BackupOf(name);
@@ -172,7 +174,7 @@ TEST(BriefLocks, AStepThatMeetsALockGoesOnOnceItIsLetGoAndLogsAsWithoutIt) {
 
             std::optional<BriefLock> lock;
             if (c.onBackup)
-                lock.emplace(backup, c.share, ScannerMs, [&] { return PathExists(backup); });
+                lock.emplace(backup, c.share, ScannerMs, nullptr);
             else
                 lock.emplace(
                     target, c.share, ScannerMs, [&] { return LogHas(install, copyingBefore); },
@@ -181,6 +183,7 @@ TEST(BriefLocks, AStepThatMeetsALockGoesOnOnceItIsLetGoAndLogsAsWithoutIt) {
             held = lock->Held();
         }
         ASSERT_TRUE(held) << c.what << ": the lock never came in time to meet the step";
+        std::printf("%s: the lock met the step in run %d\n", c.what, attempt);
         const UpdaterInstallation& install = *tried;
         const std::string target = install.AppDir() + name;
 

@@ -10,7 +10,8 @@
 // A file held open for a while by another program, as a scanner, an indexer or a backup tool
 // holds one that was just written or renamed: without sharing its deletion, with the sharing
 // given (FILE_SHARE_READ, or with FILE_SHARE_WRITE too). A thread of the test watches for the
-// moment that `when` tells, opens the file at once and holds it for holdMs.
+// moment that `when` tells (empty: the moment the file exists), opens the file at once and holds
+// it for holdMs.
 class BriefLock {
 public:
     // tooLate, asked right after the file was opened, tells whether the lock came after the step
