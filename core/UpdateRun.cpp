@@ -4,8 +4,9 @@
 #include "NamedFiles.h"
 #include "PathRules.h"
 
-#include <algorithm>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 namespace {
 const char* const TemplateFolder = "Reports";
@@ -13,7 +14,11 @@ const char* const TemplatePattern = "*.fr3";
 }  // namespace
 
 UpdateRun::UpdateRun(std::string sourceDir, std::string appDir, IFileSystem& files, IProgress& progress, UpdateLog& log)
-    : sourceDir_(std::move(sourceDir)), appDir_(std::move(appDir)), files_(files), progress_(progress), log_(log) {}
+    : sourceDir_(std::move(sourceDir)),
+      files_(files),
+      progress_(progress),
+      log_(log),
+      installed_(files, std::move(appDir)) {}
 
 void UpdateRun::RunUpdate() {
     log_.Start();
@@ -27,12 +32,15 @@ void UpdateRun::RunUpdate() {
         progress_.Pump();
     });
 
-    progress_.SetGaugeMaximum(2 * (templates + 7));
+    // The run steps the gauge once now and twice for every file: a maximum of two steps for each
+    // file but the last fills it three steps before the end.
+    const int files = templates + static_cast<int>(std::size(NamedFiles));
+    progress_.SetGaugeMaximum(2 * (files - 1));
     progress_.ShowGauge();
     progress_.Pump();
     StepAndPump();
 
-    const std::string installedTemplates = appDir_ + TemplateFolder + "\\";
+    const std::string installedTemplates = installed_.PathOf(TemplateFolder) + "\\";
     if (!files_.IsDirectory(installedTemplates)) files_.MakeDirectory(installedTemplates);
 
     // Every name is known before the first step: whether "_" + a name is a template of its own
@@ -43,23 +51,23 @@ void UpdateRun::RunUpdate() {
         brought_.Set(CombinePath(TemplateFolder, name), isDirectory ? Entry::Directory : Entry::File);
     });
     for (const NamedFile& file : NamedFiles) brought_.Set(CombinePath(file.subfolder, file.name), Entry::File);
-    for (const std::string& name : names) Replace(Step::Template, TemplateFolder, name);
+    for (const std::string& name : names) Replace(StepFor(Kind::Template, TemplateFolder, name));
     for (const NamedFile& file : NamedFiles) ReplaceFile(file.subfolder, file.name);
     progress_.Pump();
 }
 
 void UpdateRun::ReplaceFile(const std::string& subfolder, const std::string& name) {
-    Replace(Step::NamedFile, subfolder, name);
+    Replace(StepFor(Kind::NamedFile, subfolder, name));
 }
 
-UpdateRun::Item UpdateRun::ItemOf(const std::string& subfolder, const std::string& name) {
-    const std::string targetFolder = CombinePath(appDir_, subfolder);
-    if (std::find(foldersRead_.begin(), foldersRead_.end(), subfolder) == foldersRead_.end()) {
-        installed_.Read(files_, appDir_, subfolder);
-        foldersRead_.push_back(subfolder);
-    }
-    return {CombinePath(CombinePath(sourceDir_, subfolder), name), CombinePath(targetFolder, name),
-            CombinePath(targetFolder, "_" + name), CombinePath(subfolder, name), CombinePath(subfolder, "_" + name)};
+UpdateRun::Step UpdateRun::StepFor(Kind kind, const std::string& subfolder, const std::string& name) {
+    Step step{.kind = kind,
+              .relative = CombinePath(subfolder, name),
+              .backupRelative = CombinePath(subfolder, "_" + name),
+              .source = CombinePath(CombinePath(sourceDir_, subfolder), name)};
+    step.backupIsBrought = brought_.Find(step.backupRelative) != Entry::None;
+    step.installedBefore = installed_.Find(step.relative);  // the folder is read at its first step
+    return step;
 }
 
 // The backup's name may be that of a file the new version brings, such as "_x.fr3" beside
@@ -68,40 +76,40 @@ UpdateRun::Item UpdateRun::ItemOf(const std::string& subfolder, const std::strin
 // an interruption between rename and copy, the backup is the only copy of the installed file. It
 // also stays when the source lacks the file, whose copy is bound to fail: after an interruption
 // during the copy, the installed name holds a partial file and the backup the good one.
-void UpdateRun::Replace(Step step, const std::string& subfolder, const std::string& name) {
-    const Item item = ItemOf(subfolder, name);
-    const bool backupIsBrought = brought_.Find(item.backupName) != Entry::None;
-
-    progress_.SetTitle(item.source);
-    if (step == Step::NamedFile) progress_.Pump();
-    log_.Renaming(item.target, item.backup);
-    const Entry targetBefore = installed_.Find(item.name);
-    if (!backupIsBrought && targetBefore == Entry::File && installed_.Find(item.backupName) == Entry::File &&
-        (step == Step::Template ? brought_.Find(item.name) == Entry::File : files_.IsFile(item.source)))
-        RemoveForGood(item.backupName, item.backup);
-    const bool backupMade = targetBefore != Entry::None && Rename(item.name, item.target, item.backupName, item.backup);
+void UpdateRun::Replace(Step step) {
+    const std::string target = installed_.PathOf(step.relative);
+    const std::string backup = installed_.PathOf(step.backupRelative);
+    progress_.SetTitle(step.source);
+    if (step.kind == Kind::NamedFile) progress_.Pump();
+    log_.Renaming(target, backup);
+    const auto sourceIsAFile = [&] {
+        return step.kind == Kind::Template ? brought_.Find(step.relative) == Entry::File : files_.IsFile(step.source);
+    };
+    if (!step.backupIsBrought && step.installedBefore == Entry::File &&
+        installed_.Find(step.backupRelative) == Entry::File && sourceIsAFile())
+        installed_.RemoveForGood(step.backupRelative);
+    step.backupMade = step.installedBefore != Entry::None && installed_.Rename(step.relative, step.backupRelative);
     StepAndPump();
 
-    log_.Copying(item.source, item.target);
+    log_.Copying(step.source, target);
     // Once the installed name is free, the copy creates the file and refuses to write over one
     // that appeared there since.
-    const bool nameFree = backupMade || targetBefore == Entry::None;
+    step.nameFree = step.backupMade || step.installedBefore == Entry::None;
     unsigned long error = 0;
-    if (files_.Copy(item.source, item.target, nameFree ? IFileSystem::Existing::Fail : IFileSystem::Existing::Replace,
-                    error)) {
-        installed_.Set(item.name, Entry::File);
+    const IFileSystem::Existing existing = step.nameFree ? IFileSystem::Existing::Fail : IFileSystem::Existing::Replace;
+    if (installed_.Copy(step.source, step.relative, existing, error)) {
         log_.CopyingOk();
-        if ((backupMade || !backupIsBrought) && installed_.Find(item.backupName) == Entry::File)
-            RemoveForGood(item.backupName, item.backup);
+        if ((step.backupMade || !step.backupIsBrought) && installed_.Find(step.backupRelative) == Entry::File)
+            installed_.RemoveForGood(step.backupRelative);
     } else {
         const std::string text = ErrorTextOf(error);
-        if (step == Step::NamedFile) {
+        if (step.kind == Kind::NamedFile) {
             log_.CopyFailed(text);
-            log_.Renaming(item.backup, item.target);
+            log_.Renaming(backup, target);
         } else {
-            log_.TemplateCopyFailed(text, item.backup, item.target);
+            log_.TemplateCopyFailed(text, backup, target);
         }
-        Undo(item, backupMade, backupIsBrought, nameFree && IFileSystem::IsExistsError(error));
+        Undo(step, step.nameFree && IFileSystem::IsExistsError(error));
     }
     StepAndPump();
 }
@@ -110,29 +118,10 @@ void UpdateRun::Replace(Step step, const std::string& subfolder, const std::stri
 // back the file it created, and the installed file comes back from its backup. A file that the
 // copy found in its way is not the step's: it stays, and the backup stays beside it under its
 // own name. A folder is never a backup.
-void UpdateRun::Undo(const Item& item, bool backupMade, bool backupIsBrought, bool copyFoundAFile) {
-    if (copyFoundAFile) {
-        installed_.Set(item.name, Entry::File);
-        return;
-    }
-    if (backupMade || (!backupIsBrought && installed_.Find(item.backupName) == Entry::File))
-        Rename(item.backupName, item.backup, item.name, item.target);
-}
-
-bool UpdateRun::Rename(const std::string& fromName, const std::string& from, const std::string& toName,
-                       const std::string& to) {
-    if (!files_.RenameFile(from, to)) return false;
-    const Entry moved = installed_.Find(fromName);
-    installed_.Set(toName, moved == Entry::None ? Entry::File : moved);
-    installed_.Set(fromName, Entry::None);
-    return true;
-}
-
-// Files installed from read-only media carry the attribute, and so do their backups: a backup
-// that stayed for it would block the rename of every later update.
-void UpdateRun::RemoveForGood(const std::string& name, const std::string& path) {
-    if (files_.RemoveFile(path) || (files_.ClearReadOnly(path) && files_.RemoveFile(path)))
-        installed_.Set(name, Entry::None);
+void UpdateRun::Undo(const Step& step, bool copyFoundAFile) {
+    if (copyFoundAFile) return;
+    if (step.backupMade || (!step.backupIsBrought && installed_.Find(step.backupRelative) == Entry::File))
+        installed_.Rename(step.backupRelative, step.relative);
 }
 
 void UpdateRun::StepAndPump() {

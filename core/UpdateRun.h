@@ -1,12 +1,12 @@
 #pragma once
 
 #include "FolderView.h"
+#include "InstalledFiles.h"
 #include "Progress.h"
 #include "UpdateLog.h"
 #include "system/FileSystem.h"
 
 #include <string>
-#include <vector>
 
 // Replaces the installation's report templates and named files from the source folder, each one
 // protected by a backup beside it that is restored when the copy fails.
@@ -18,29 +18,32 @@ public:
     void ReplaceFile(const std::string& subfolder, const std::string& name);
 
 private:
-    // The two kinds of step differ in the pump after the title and in how a failed copy is logged.
-    enum class Step { Template, NamedFile };
     using Entry = FolderView::Entry;
+    // The two kinds of step differ in the pump after the title and in how a failed copy is logged.
+    enum class Kind { Template, NamedFile };
 
-    // One replacement: the paths, and the target's and the backup's paths in the views.
-    struct Item {
-        std::string source, target, backup;
-        std::string name, backupName;
+    // What one replacement knows as it goes: its file by its path relative to both folders, the
+    // backup's beside it, and what the step found and did.
+    struct Step {
+        Kind kind;
+        std::string relative;          // "Reports\a.fr3", "ostrellib.exe"
+        std::string backupRelative;    // "Reports\_a.fr3"
+        std::string source;            // the new file's full path
+        bool backupIsBrought = false;  // the backup's name is a file of the new version's own
+        Entry installedBefore = Entry::None;
+        bool backupMade = false;
+        bool nameFree = false;  // nothing is at the installed name: the copy creates the file
     };
 
-    Item ItemOf(const std::string& subfolder, const std::string& name);
-    void Replace(Step step, const std::string& subfolder, const std::string& name);
-    void Undo(const Item& item, bool backupMade, bool backupIsBrought, bool copyFoundAFile);
-    bool Rename(const std::string& fromName, const std::string& from, const std::string& toName, const std::string& to);
-    void RemoveForGood(const std::string& name, const std::string& path);
+    Step StepFor(Kind kind, const std::string& subfolder, const std::string& name);
+    void Replace(Step step);
+    void Undo(const Step& step, bool copyFoundAFile);
     void StepAndPump();
 
     std::string sourceDir_;
-    std::string appDir_;
-    IFileSystem& files_;
+    IFileSystem& files_;  // the new version's side; the installation's is installed_
     IProgress& progress_;
     UpdateLog& log_;
-    FolderView installed_;                  // the installation's entries, each folder read at its first step
-    std::vector<std::string> foldersRead_;  // subfolders, as the steps name them
-    FolderView brought_;                    // every file the run copies in
+    InstalledFiles installed_;
+    FolderView brought_;  // every file the run copies in
 };

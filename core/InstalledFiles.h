@@ -1,0 +1,38 @@
+#pragma once
+
+#include "FolderView.h"
+#include "system/FileSystem.h"
+
+#include <string>
+#include <vector>
+
+// The installation as a run works on it, by paths relative to its folder ("Reports\a.fr3"): the
+// file operations of a step, and a view of the installed entries that keeps itself up to date
+// through them. Each folder is read by one enumeration when a step first looks into it; from then
+// on a step need not ask the system about a name that is not there, which some systems answer
+// only by reading the whole folder. Should the view be wrong (another program wrote a file in
+// between), a copy that takes the name for free refuses to write over the file, and the view
+// learns of it.
+class InstalledFiles {
+public:
+    using Entry = FolderView::Entry;
+
+    InstalledFiles(IFileSystem& files, std::string appDir);
+
+    std::string PathOf(const std::string& relative) const;
+    Entry Find(const std::string& relative);
+    bool Rename(const std::string& from, const std::string& to);
+    // Copies source in; with Existing::Fail it creates the file and refuses one in its way.
+    bool Copy(const std::string& source, const std::string& relative, IFileSystem::Existing existing,
+              unsigned long& error);
+    // Deletes a file, read-only or not.
+    void RemoveForGood(const std::string& relative);
+
+private:
+    void ReadFolderOf(const std::string& relative);
+
+    IFileSystem& files_;
+    std::string appDir_;
+    FolderView view_;
+    std::vector<std::string> foldersRead_;  // subfolders, as the steps name them
+};
