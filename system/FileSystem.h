@@ -21,7 +21,7 @@ public:
     // What a copy does when a file is already at its target's name.
     enum class Existing { Fail, Replace };
     // Copies from's content, attributes (read-only included) and last-write time to to, through
-    // a handle of its own. With Existing::Fail it fails with one of the codes below, writing
+    // a handle of its own, and succeeds only once the copy is flushed to the disk. With Existing::Fail it fails with one of the codes below, writing
     // nothing, when to exists; with Existing::Replace it writes over that file. On failure error
     // holds the system's code, and the copy has deleted, through that same handle, the file it
     // created, and nothing else: a file that was at to before it began stays (written over in part

@@ -102,6 +102,10 @@ bool Win32FileSystem::Copy(const std::string& from, const std::string& to, Exist
     basic.LastWriteTime.HighPart = static_cast<LONG>(info.ftLastWriteTime.dwHighDateTime);
     basic.FileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
     if (!SetFileInformationByHandle(target.get(), FileBasicInfo, &basic, sizeof basic)) return fail();
+    // The new file is on the disk before the run deletes its backup: otherwise a power cut in the
+    // next seconds could leave it empty or partial, with the backup gone. Through the handle that
+    // wrote it, which may write even once the file is read-only.
+    if (!FlushFileBuffers(target.get())) return fail();
     return true;
 }
 
