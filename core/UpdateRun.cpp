@@ -88,7 +88,9 @@ void UpdateRun::Replace(Step step) {
     if (!step.backupIsBrought && step.installedBefore == Entry::File &&
         installed_.Find(step.backupRelative) == Entry::File && sourceIsAFile())
         installed_.RemoveForGood(step.backupRelative);
-    step.backupMade = step.installedBefore != Entry::None && installed_.Rename(step.relative, step.backupRelative);
+    // A folder at the installed name is the user's, neither an installed file nor a backup: it
+    // stays where it is, and the copy onto it fails.
+    step.backupMade = step.installedBefore == Entry::File && installed_.Rename(step.relative, step.backupRelative);
     StepAndPump();
 
     log_.Copying(step.source, target);

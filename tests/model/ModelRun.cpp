@@ -181,10 +181,8 @@ private:
             // Not moved aside, a read-only installed file refuses the copy over it in place.
             const ModelFileSystem::Entry* installed = In(before_, AppDir + name);
             if ((backupIsAFolder || backupIsBrought) && installed && installed->readOnly) continue;
-            // A folder at the installed name is moved aside like a file where it can be, and then
-            // stays under the backup's name, which may be the next step's installed name; where
-            // it cannot, the copy onto it fails.
-            if ((installed && installed->directory) || IsFolderIn(after_, AppDir + name)) continue;
+            // A folder at the installed name stays where it is, and the copy onto it fails.
+            if (installed && installed->directory) continue;
             const ModelFileSystem::Entry* now = In(after_, AppDir + name);
             if (!now || now->content != New(name)) Fail("not brought by a run without faults: " + name);
             if (!backupIsBrought && IsFileIn(after_, AppDir + BackupOf(name)))

@@ -185,6 +185,30 @@ TEST(UpdateRun, ADirectoryNamedLikeATemplateFailsAndIsLoggedAsSuch) {
     EXPECT_FALSE(PathExists(install.AppDir() + "Reports\\_folder.fr3"));
 }
 
+// A folder at an installed template's name is the user's: it is not moved aside as a file would
+// be (to stay under the backup's name, or to be taken for the installed file of a template that
+// the new version brings under that name), and the copy onto it fails.
+TEST(UpdateRun, AFolderAtAnInstalledNameStaysWhereItIs) {
+    for (const bool underscoredBrought : {false, true}) {
+        Installation install("folder-installed");
+        install.AddFamily({});
+        MakeFolder(install.AppDir() + "Reports\\x.fr3");
+        WriteTextFile(install.AppDir() + "Reports\\x.fr3\\inside.txt", "the user's");
+        install.AddSource("Reports\\x.fr3", "new x");
+        if (underscoredBrought) install.AddSource("Reports\\_x.fr3", "new _x");
+        const RunOutcome outcome = RunOn(install);
+        const std::string where = underscoredBrought ? "with _x.fr3 brought" : "alone";
+        EXPECT_EQ(ReadTextFile(install.AppDir() + "Reports\\x.fr3\\inside.txt"), "the user's") << where;
+        EXPECT_EQ(StepOf(install, outcome, "Reports\\x.fr3").back(),
+                  "Copying FAILED (" + SystemErrorText(ERROR_ACCESS_DENIED) + "). Renaming file: " +
+                      Quote(install.AppDir() + "Reports\\_x.fr3") + " to " + Quote(install.AppDir() + "Reports\\x.fr3"))
+            << where;
+        EXPECT_EQ(install.Installed("Reports\\_x.fr3"), underscoredBrought ? "new _x" : "") << where;
+        EXPECT_FALSE(PathExists(install.AppDir() + "Reports\\__x.fr3")) << where;
+        EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
+    }
+}
+
 // An old backup beside an installed file is stale: it goes first, and the step runs as usual.
 TEST(UpdateRun, AStaleBackupBesideAnInstalledFileIsReplaced) {
     for (const std::string name : {"Reports\\a.fr3", "VaultDesk.exe"}) {
@@ -343,8 +367,8 @@ TEST(UpdateRun, AFileInTheWayOfTheCopyStaysAndTheBackupBesideIt) {
                 if (!sourceHasIt) DeleteFileA((install.SourceDir() + name).c_str());
                 FileInTheWay files(install.AppDir() + name);
                 const RunOutcome outcome = RunOn(install, files, install.SourceDir());
-                const std::string where = name + (installedBefore ? ", installed" : ", new") +
-                                          (sourceHasIt ? "" : ", not in the source");
+                const std::string where =
+                    name + (installedBefore ? ", installed" : ", new") + (sourceHasIt ? "" : ", not in the source");
                 EXPECT_EQ(install.Installed(name), "in the way") << where;
                 if (installedBefore)
                     EXPECT_EQ(install.Installed(BackupOf(name)), install.OldContentOf(name)) << where;
@@ -354,9 +378,9 @@ TEST(UpdateRun, AFileInTheWayOfTheCopyStaysAndTheBackupBesideIt) {
                 const std::string exists = "Copying FAILED (" + SystemErrorText(ERROR_FILE_EXISTS) + ")";
                 const std::string notFound = "Copying FAILED (" + SystemErrorText(ERROR_FILE_NOT_FOUND) + ")";
                 const std::string& failure = sourceHasIt ? exists : notFound;
-                EXPECT_TRUE(std::any_of(outcome.log.begin(), outcome.log.end(),
-                                        [&](const std::string& line) { return line.rfind(failure, 0) == 0; }))
-                    << where;
+                EXPECT_TRUE(std::any_of(outcome.log.begin(), outcome.log.end(), [&](const std::string& line) {
+                    return line.rfind(failure, 0) == 0;
+                })) << where;
                 EXPECT_EQ(std::count(outcome.log.begin(), outcome.log.end(), "Copying OK"), 8) << where;
             }
         }
