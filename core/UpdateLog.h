@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/FileStream.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -39,9 +41,6 @@ private:
     void Line(const char* format, ...) OSTREL_LOG_FORMAT;
     std::string Logged(const std::string& text) const;  // in the log's code page
 
-    struct Closer {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    std::unique_ptr<std::FILE, Closer> file_;
+    FileStream file_;
     unsigned codePage_ = 0;
 };

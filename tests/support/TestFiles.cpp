@@ -1,5 +1,6 @@
 #include "TestFiles.h"
 
+#include "base/FileStream.h"
 #include "base/Handles.h"
 #include "base/Utf.h"
 #include "core/ErrorText.h"
@@ -26,20 +27,18 @@ TempFolder::~TempFolder() { RemoveTree(path_); }
 
 void WriteTextFile(const std::string& path, const std::string& content) {
     MakeFolder(DirectoryPart(path));
-    std::FILE* file = _wfopen(WideFromUtf8(path).c_str(), L"wb");
+    const FileStream file(_wfopen(WideFromUtf8(path).c_str(), L"wb"));
     if (!file) throw std::runtime_error("cannot write " + path);
-    std::fwrite(content.data(), 1, content.size(), file);
-    std::fclose(file);
+    std::fwrite(content.data(), 1, content.size(), file.get());
 }
 
 std::string ReadTextFile(const std::string& path) {
     std::string content;
-    std::FILE* file = _wfopen(WideFromUtf8(path).c_str(), L"rb");
+    const FileStream file(_wfopen(WideFromUtf8(path).c_str(), L"rb"));
     if (!file) return content;
     char buffer[65536];
     std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, got);
-    std::fclose(file);
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) content.append(buffer, got);
     return content;
 }
 

@@ -7,14 +7,16 @@
 
 namespace {
 
+using EnvironmentBlock = Owned<LPWCH, &::FreeEnvironmentStringsW>;
+
 // The test's environment with extra variables added, as a Unicode environment block.
 std::vector<wchar_t> EnvironmentWith(const std::vector<std::string>& extra) {
     std::vector<wchar_t> block;
     const auto add = [&](const std::wstring& entry) {
         block.insert(block.end(), entry.c_str(), entry.c_str() + entry.size() + 1);
     };
-    if (LPWCH current = GetEnvironmentStringsW()) {
-        for (const wchar_t* entry = current; *entry; entry += std::char_traits<wchar_t>::length(entry) + 1) {
+    if (const EnvironmentBlock current{GetEnvironmentStringsW()}) {
+        for (const wchar_t* entry = current.get(); *entry; entry += std::char_traits<wchar_t>::length(entry) + 1) {
             const std::wstring text(entry);
             bool replaced = false;
             for (const std::string& added : extra) {
@@ -23,7 +25,6 @@ std::vector<wchar_t> EnvironmentWith(const std::vector<std::string>& extra) {
             }
             if (!replaced) add(text);
         }
-        FreeEnvironmentStringsW(current);
     }
     for (const std::string& added : extra) add(WideFromUtf8(added));
     block.push_back(L'\0');
