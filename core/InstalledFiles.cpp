@@ -30,20 +30,35 @@ bool InstalledFiles::Rename(const std::string& from, const std::string& to) {
     return true;
 }
 
-bool InstalledFiles::Copy(const std::string& source, const std::string& relative, IFileSystem::Existing existing,
-                          unsigned long& error) {
-    if (files_.Copy(source, PathOf(relative), existing, error)) {
+bool InstalledFiles::Copy(const std::string& source, const std::string& relative,
+                          const IFileSystem::BeforeWriting& beforeWriting, unsigned long& error) {
+    bool madeRoom = false;
+    IFileSystem::Existing existing = IFileSystem::Existing::Replace;
+    const auto makeRoom = [&] {
+        madeRoom = true;
+        existing = beforeWriting();
+        return existing;
+    };
+    if (files_.Copy(source, PathOf(relative), makeRoom, error)) {
         view_.Set(relative, Entry::File);
         return true;
     }
-    if (existing == IFileSystem::Existing::Fail && IFileSystem::IsExistsError(error)) view_.Set(relative, Entry::File);
+    if (madeRoom && existing == IFileSystem::Existing::Fail && IFileSystem::IsExistsError(error))
+        view_.Set(relative, Entry::File);
     return false;
 }
 
 // Files installed from read-only media carry the attribute, and so do their backups: a backup
-// that stayed for it would block the rename of every later update.
+// that stayed for it would block the rename of every later update. One that cannot be deleted
+// all the same (another program holds it open) keeps its attribute.
 void InstalledFiles::RemoveForGood(const std::string& relative) {
     const std::string path = PathOf(relative);
-    if (files_.RemoveFile(path) || (files_.ClearReadOnly(path) && files_.RemoveFile(path)))
+    if (files_.RemoveFile(path)) {
         view_.Set(relative, Entry::None);
+    } else if (files_.ClearReadOnly(path)) {
+        if (files_.RemoveFile(path))
+            view_.Set(relative, Entry::None);
+        else
+            files_.SetReadOnly(path);
+    }
 }

@@ -22,10 +22,11 @@ public:
     std::string PathOf(const std::string& relative) const;
     Entry Find(const std::string& relative);
     bool Rename(const std::string& from, const std::string& to);
-    // Copies source in; with Existing::Fail it creates the file and refuses one in its way.
-    bool Copy(const std::string& source, const std::string& relative, IFileSystem::Existing existing,
+    // Copies source in, calling beforeWriting once its source is open and read; with
+    // Existing::Fail the copy creates the file and refuses one in its way.
+    bool Copy(const std::string& source, const std::string& relative, const IFileSystem::BeforeWriting& beforeWriting,
               unsigned long& error);
-    // Deletes a file, read-only or not.
+    // Deletes a file, read-only or not; one that cannot be deleted keeps its attribute.
     void RemoveForGood(const std::string& relative);
 
 private:

@@ -72,34 +72,47 @@ UpdateRun::Step UpdateRun::StepFor(Kind kind, const std::string& subfolder, cons
 
 // The backup's name may be that of a file the new version brings, such as "_x.fr3" beside
 // "x.fr3": such a file is never taken for a backup, neither deleted as a stale one nor after the
-// copy. A backup left by an earlier run is deleted only while the installed file is there: after
-// an interruption between rename and copy, the backup is the only copy of the installed file. It
-// also stays when the source lacks the file, whose copy is bound to fail: after an interruption
-// during the copy, the installed name holds a partial file and the backup the good one.
+// copy. A backup left by an earlier run is deleted only while the installed file is there (after
+// an interruption between rename and copy, the backup is the only copy of the installed file),
+// and only once the copy is under way, its source open and read: after an interruption during
+// the copy, the installed name holds a partial file and the backup the good one, and a source
+// that cannot be read leaves both as they are.
 void UpdateRun::Replace(Step step) {
     const std::string target = installed_.PathOf(step.relative);
     const std::string backup = installed_.PathOf(step.backupRelative);
     progress_.SetTitle(step.source);
     if (step.kind == Kind::NamedFile) progress_.Pump();
     log_.Renaming(target, backup);
-    const auto sourceIsAFile = [&] {
-        return step.kind == Kind::Template ? brought_.Find(step.relative) == Entry::File : files_.IsFile(step.source);
+    const bool staleBackup = !step.backupIsBrought && step.installedBefore == Entry::File &&
+                             installed_.Find(step.backupRelative) == Entry::File;
+    bool roomMade = false;
+    // Made once, also when the copy is tried again.
+    const auto makeRoom = [&] {
+        if (!roomMade) {
+            roomMade = true;
+            if (staleBackup) installed_.RemoveForGood(step.backupRelative);
+            // A folder at the installed name is the user's, neither an installed file nor a backup:
+            // it stays where it is, and the copy onto it fails.
+            step.backupMade =
+                step.installedBefore == Entry::File && installed_.Rename(step.relative, step.backupRelative);
+            StepAndPump();
+            log_.Copying(step.source, target);
+            // Once the installed name is free, the copy creates the file and refuses to write over
+            // one that appeared there since.
+            step.nameFree = step.backupMade || step.installedBefore == Entry::None;
+        }
+        return step.nameFree ? IFileSystem::Existing::Fail : IFileSystem::Existing::Replace;
     };
-    if (!step.backupIsBrought && step.installedBefore == Entry::File &&
-        installed_.Find(step.backupRelative) == Entry::File && sourceIsAFile())
-        installed_.RemoveForGood(step.backupRelative);
-    // A folder at the installed name is the user's, neither an installed file nor a backup: it
-    // stays where it is, and the copy onto it fails.
-    step.backupMade = step.installedBefore == Entry::File && installed_.Rename(step.relative, step.backupRelative);
-    StepAndPump();
-
-    log_.Copying(step.source, target);
-    // Once the installed name is free, the copy creates the file and refuses to write over one
-    // that appeared there since.
-    step.nameFree = step.backupMade || step.installedBefore == Entry::None;
+    // Without a stale backup the room is made before the copy, as the design orders it; with
+    // one, only once the copy has its source open and read.
+    if (!staleBackup) makeRoom();
     unsigned long error = 0;
-    const IFileSystem::Existing existing = step.nameFree ? IFileSystem::Existing::Fail : IFileSystem::Existing::Replace;
-    if (installed_.Copy(step.source, step.relative, existing, error)) {
+    const bool copied = installed_.Copy(step.source, step.relative, makeRoom, error);
+    if (!roomMade) {
+        StepAndPump();
+        log_.Copying(step.source, target);
+    }
+    if (copied) {
         log_.CopyingOk();
         if ((step.backupMade || !step.backupIsBrought) && installed_.Find(step.backupRelative) == Entry::File)
             installed_.RemoveForGood(step.backupRelative);

@@ -38,9 +38,10 @@ bool RetryingFileSystem::RenameFile(const std::string& from, const std::string& 
         error);
 }
 
-bool RetryingFileSystem::Copy(const std::string& from, const std::string& to, Existing existing, unsigned long& error) {
+bool RetryingFileSystem::Copy(const std::string& from, const std::string& to, const BeforeWriting& beforeWriting,
+                              unsigned long& error) {
     return Retried(
-        to, [&](unsigned long& failed) { return files_.Copy(from, to, existing, failed); }, error);
+        to, [&](unsigned long& failed) { return files_.Copy(from, to, beforeWriting, failed); }, error);
 }
 
 bool RetryingFileSystem::RemoveFile(const std::string& path) {

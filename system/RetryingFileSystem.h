@@ -15,9 +15,11 @@ public:
     bool IsFile(const std::string& path) override { return files_.IsFile(path); }
     bool MakeDirectory(const std::string& path) override { return files_.MakeDirectory(path); }
     bool RenameFile(const std::string& from, const std::string& to) override;
-    bool Copy(const std::string& from, const std::string& to, Existing existing, unsigned long& error) override;
+    bool Copy(const std::string& from, const std::string& to, const BeforeWriting& beforeWriting,
+              unsigned long& error) override;
     bool RemoveFile(const std::string& path) override;
     bool ClearReadOnly(const std::string& path) override { return files_.ClearReadOnly(path); }
+    bool SetReadOnly(const std::string& path) override { return files_.SetReadOnly(path); }
 
 private:
     // Tries call (which reports its error) until it succeeds or the refusal is not a brief one;

@@ -60,7 +60,8 @@ void DeleteThrough(HANDLE handle) {
 
 }  // namespace
 
-bool Win32FileSystem::Copy(const std::string& from, const std::string& to, Existing existing, unsigned long& error) {
+bool Win32FileSystem::Copy(const std::string& from, const std::string& to, const BeforeWriting& beforeWriting,
+                           unsigned long& error) {
     // A source that another program writes to, or that is the target itself, is not opened.
     KernelHandle source(CreateFileW(Wide(from).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
@@ -68,8 +69,13 @@ bool Win32FileSystem::Copy(const std::string& from, const std::string& to, Exist
     if (!source || !GetFileInformationByHandle(source.get(), &info)) return Failed(error);
     const DWORD attributes = info.dwFileAttributes & CopiedAttributes;
     // Read-only only at the end: a read-only file could not be deleted should the copy fail.
-    const DWORD createdWith = (attributes & ~FILE_ATTRIBUTE_READONLY) ? attributes & ~FILE_ATTRIBUTE_READONLY
-                                                                      : FILE_ATTRIBUTE_NORMAL;
+    const DWORD createdWith =
+        (attributes & ~FILE_ATTRIBUTE_READONLY) ? attributes & ~FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+    if (buffer_.empty()) buffer_.resize(CopyBufferSize);
+    DWORD got = 0;
+    if (!ReadFile(source.get(), buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr))
+        return Failed(error);
+    const Existing existing = beforeWriting();
 
     KernelHandle target(
         CreateFileW(Wide(to).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, createdWith, nullptr));
@@ -85,17 +91,14 @@ bool Win32FileSystem::Copy(const std::string& from, const std::string& to, Exist
         return false;
     };
 
-    if (buffer_.empty()) buffer_.resize(CopyBufferSize);
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(source.get(), buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr)) return fail();
-        if (got == 0) break;
+    while (got > 0) {
         DWORD written = 0;
         if (!WriteFile(target.get(), buffer_.data(), got, &written, nullptr)) return fail();
         if (written != got) {
             SetLastError(ERROR_DISK_FULL);
             return fail();
         }
+        if (!ReadFile(source.get(), buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr)) return fail();
     }
     FILE_BASIC_INFO basic{};
     basic.LastWriteTime.LowPart = info.ftLastWriteTime.dwLowDateTime;
@@ -118,3 +121,10 @@ bool Win32FileSystem::ClearReadOnly(const std::string& path) {
         return false;
     return SetFileAttributesW(Wide(path).c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) != FALSE;
 }
+
+bool Win32FileSystem::SetReadOnly(const std::string& path) {
+    const DWORD attributes = AttributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           SetFileAttributesW(Wide(path).c_str(), attributes | FILE_ATTRIBUTE_READONLY) != FALSE;
+}
+

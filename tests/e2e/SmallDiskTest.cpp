@@ -80,10 +80,12 @@ TEST(SmallDisk, ACopyThatFillsTheDiskDeletesOnlyTheFileItCreated) {
     FillDiskLeaving(install, MiB);
     Win32FileSystem files;
     unsigned long error = 0;
-    EXPECT_FALSE(files.Copy(source, install.AppDir() + "big.exe", IFileSystem::Existing::Fail, error));
+    EXPECT_FALSE(files.Copy(
+        source, install.AppDir() + "big.exe", [] { return IFileSystem::Existing::Fail; }, error));
     EXPECT_EQ(error, static_cast<unsigned long>(ERROR_DISK_FULL));
     EXPECT_FALSE(install.HasInstalled("big.exe"));
-    EXPECT_FALSE(files.Copy(source, install.AppDir() + "Pandex.exe", IFileSystem::Existing::Replace, error));
+    EXPECT_FALSE(files.Copy(
+        source, install.AppDir() + "Pandex.exe", [] { return IFileSystem::Existing::Replace; }, error));
     EXPECT_EQ(error, static_cast<unsigned long>(ERROR_DISK_FULL));
     EXPECT_TRUE(install.HasInstalled("Pandex.exe"));
 }

@@ -151,11 +151,12 @@ public:
     bool RenameFile(const std::string& f, const std::string& t) override {
         return Tick(), FaultyFileSystem::RenameFile(f, t);
     }
-    bool Copy(const std::string& f, const std::string& t, Existing x, unsigned long& e) override {
-        return Tick(), FaultyFileSystem::Copy(f, t, x, e);
+    bool Copy(const std::string& f, const std::string& t, const BeforeWriting& b, unsigned long& e) override {
+        return Tick(), FaultyFileSystem::Copy(f, t, b, e);
     }
     bool RemoveFile(const std::string& p) override { return Tick(), FaultyFileSystem::RemoveFile(p); }
     bool ClearReadOnly(const std::string& p) override { return Tick(), FaultyFileSystem::ClearReadOnly(p); }
+    bool SetReadOnly(const std::string& p) override { return Tick(), FaultyFileSystem::SetReadOnly(p); }
 
 private:
     void Tick() {

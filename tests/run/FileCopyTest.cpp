@@ -30,8 +30,8 @@ TEST(FileCopy, KeepsContentAttributesAndLastWriteTime) {
     FILETIME old{};
     old.dwHighDateTime = 0x01D00000;  // in 2015
     {
-        KernelHandle file(CreateFileA(source.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      0, nullptr));
+        KernelHandle file(
+            CreateFileA(source.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &old));
     }
     ASSERT_TRUE(SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
@@ -41,7 +41,9 @@ TEST(FileCopy, KeepsContentAttributesAndLastWriteTime) {
     for (const Existing existing : {Existing::Fail, Existing::Replace}) {
         const std::string target = folder / (existing == Existing::Fail ? "new.dll" : "replaced.dll");
         if (existing == Existing::Replace) WriteTextFile(target, "old, and longer than nothing");
-        ASSERT_TRUE(files.Copy(source, target, existing, error)) << error;
+        ASSERT_TRUE(files.Copy(
+            source, target, [&] { return existing; }, error))
+            << error;
         EXPECT_EQ(ReadTextFile(target), content);
         EXPECT_EQ(GetFileAttributesA(target.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
                   static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
@@ -56,13 +58,15 @@ TEST(FileCopy, OntoAFreeNameWritesNothingOverAFileInItsWay) {
     WriteTextFile(folder / "target.fr3", "in the way");
     Win32FileSystem files;
     unsigned long error = 0;
-    EXPECT_FALSE(files.Copy(folder / "source.fr3", folder / "TARGET.fr3", Existing::Fail, error));
+    EXPECT_FALSE(files.Copy(
+        folder / "source.fr3", folder / "TARGET.fr3", [] { return Existing::Fail; }, error));
     EXPECT_TRUE(IFileSystem::IsExistsError(error)) << error;
     EXPECT_EQ(ReadTextFile(folder / "target.fr3"), "in the way");
 }
 
 // A source that cannot be opened leaves the target as it was, whatever the target: missing, a
-// file, or one that the system finds under the name it is given (a trailing dot is dropped).
+// file, or one that the system finds under the name it is given (a trailing dot is dropped);
+// the copy does not even ask for room.
 TEST(FileCopy, ASourceThatCannotBeOpenedLeavesTheTargetAlone) {
     TempFolder folder("copy-no-source");
     MakeFolder(folder / "a folder.fr3");
@@ -80,11 +84,17 @@ TEST(FileCopy, ASourceThatCannotBeOpenedLeavesTheTargetAlone) {
                           Case{"written.fr3", ERROR_SHARING_VIOLATION}}) {
         for (const Existing existing : {Existing::Fail, Existing::Replace}) {
             unsigned long error = 0;
-            EXPECT_FALSE(files.Copy(folder / c.source, folder / "x.fr3.", existing, error)) << c.source;
+            bool madeRoom = false;
+            const auto makeRoom = [&] {
+                madeRoom = true;
+                return existing;
+            };
+            EXPECT_FALSE(files.Copy(folder / c.source, folder / "x.fr3.", makeRoom, error)) << c.source;
             EXPECT_EQ(error, c.error) << c.source;
             EXPECT_EQ(ReadTextFile(folder / "x.fr3"), "installed") << c.source;
-            EXPECT_FALSE(files.Copy(folder / c.source, folder / "new.fr3", existing, error)) << c.source;
+            EXPECT_FALSE(files.Copy(folder / c.source, folder / "new.fr3", makeRoom, error)) << c.source;
             EXPECT_FALSE(PathExists(folder / "new.fr3")) << c.source;
+            EXPECT_FALSE(madeRoom) << c.source << ": the copy made room for a file it cannot read";
         }
     }
 }

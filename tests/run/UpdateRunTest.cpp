@@ -1,3 +1,4 @@
+#include "base/Handles.h"
 #include "core/UpdateRun.h"
 #include "support/FaultyFileSystem.h"
 #include "support/Installation.h"
@@ -341,14 +342,23 @@ TEST(UpdateRun, AFailedCopyOfAFileNewToTheInstallationLeavesNothing) {
     }
 }
 
-// Writes a file at path just before the run's copy onto it, as another program might (one that
-// wrote it the moment the run moved the installed file aside, or while the run went on).
+// Writes a file at path as another program might: the moment the run has moved the installed
+// file aside, or, where the copy does not get that far, while the run goes on.
 class FileInTheWay : public Win32FileSystem {
 public:
     explicit FileInTheWay(std::string path) : path_(std::move(path)) {}
-    bool Copy(const std::string& from, const std::string& to, Existing existing, unsigned long& error) override {
-        if (to == path_) WriteTextFile(path_, "in the way");
-        return Win32FileSystem::Copy(from, to, existing, error);
+    bool Copy(const std::string& from, const std::string& to, const BeforeWriting& beforeWriting,
+              unsigned long& error) override {
+        if (to != path_) return Win32FileSystem::Copy(from, to, beforeWriting, error);
+        if (!IsFile(from)) WriteTextFile(path_, "in the way");
+        return Win32FileSystem::Copy(
+            from, to,
+            [&] {
+                const Existing existing = beforeWriting();
+                WriteTextFile(path_, "in the way");
+                return existing;
+            },
+            error);
     }
 
 private:
@@ -360,7 +370,8 @@ TEST(UpdateRun, AFileInTheWayOfTheCopyStaysAndTheBackupBesideIt) {
     for (const std::string name : {"Reports\\a.fr3", "Pandex.exe"}) {
         for (const bool installedBefore : {true, false}) {
             for (const bool sourceHasIt : {true, false}) {
-                if (!sourceHasIt && name == "Reports\\a.fr3") continue;  // no step at all
+                // A template the source lacks has no step; an installed file is in nobody's way.
+                if (!sourceHasIt && (name == "Reports\\a.fr3" || installedBefore)) continue;
                 Installation install("in-the-way");
                 install.AddFamily({"a.fr3"});
                 if (!installedBefore) DeleteFileA((install.AppDir() + name).c_str());
@@ -416,6 +427,79 @@ TEST(UpdateRun, NamesTheSystemRewritesLeaveTheInstalledFileTheyReach) {
     EXPECT_EQ(install.InstalledNames().size(), install.Before().size()) << "a backup was left";
     EXPECT_EQ(CheckRunLines(outcome.log, 0), "");
     EXPECT_EQ(std::count(outcome.log.begin(), outcome.log.end(), "Copying OK"), 8);
+}
+
+// Cut short during a copy, an earlier run left a partial file at the installed name and the
+// installed file whole in its backup. Started again while the new file cannot be read (held by a
+// scanner, still being written to the share), the step leaves both as they are; once the new
+// file can be read, it goes in and the backup goes.
+TEST(UpdateRun, AStaleBackupThatIsTheOnlyWholeCopyStaysWhileTheSourceCannotBeRead) {
+    for (const std::string name : {"Reports\\a.fr3", "Pandex.exe"}) {
+        Installation install("unreadable-source");
+        install.AddFamily({"a.fr3"});
+        MoveFileA((install.AppDir() + name).c_str(), (install.AppDir() + BackupOf(name)).c_str());
+        WriteTextFile(install.AppDir() + name, "partial");
+        {
+            KernelHandle writer(CreateFileA((install.SourceDir() + name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                            OPEN_EXISTING, 0, nullptr));
+            ASSERT_TRUE(writer);
+            const RunOutcome outcome = RunOn(install);
+            EXPECT_EQ(install.Installed(name), "partial") << name;
+            EXPECT_EQ(install.Installed(BackupOf(name)), install.OldContentOf(name)) << name;
+            EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << name;
+            const std::string failed = "Copying FAILED (" + SystemErrorText(ERROR_SHARING_VIOLATION) + ")";
+            EXPECT_TRUE(std::any_of(outcome.log.begin(), outcome.log.end(), [&](const std::string& line) {
+                return line.rfind(failed, 0) == 0;
+            })) << name;
+        }
+        RunOn(install);
+        EXPECT_EQ(install.Installed(name), install.NewContentOf(name)) << name;
+        EXPECT_TRUE(install.NoBackupLeft()) << name;
+    }
+}
+
+// A folder is never a backup: a user's folder named like one is neither renamed to the installed
+// name after a failed copy nor deleted, whether or not a file is installed at that name.
+TEST(UpdateRun, AFolderNamedLikeABackupStaysWhereItIs) {
+    for (const std::string name : {"Reports\\n.fr3", "Pandex.exe"}) {
+        for (const bool installed : {false, true}) {
+            Installation install("backup-folder");
+            install.AddFamily({});
+            if (!installed) DeleteFileA((install.AppDir() + name).c_str());
+            install.AddSource(name, "new");
+            if (installed) install.AddInstalled(name, "old");
+            MakeFolder(install.AppDir() + BackupOf(name));
+            WriteTextFile(install.AppDir() + BackupOf(name) + "\\inside", "the user's");
+            KernelHandle writer(CreateFileA((install.SourceDir() + name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                            OPEN_EXISTING, 0, nullptr));
+            ASSERT_TRUE(writer);
+            const RunOutcome outcome = RunOn(install);
+            const std::string where = name + (installed ? ", installed" : ", new");
+            EXPECT_EQ(ReadTextFile(install.AppDir() + BackupOf(name) + "\\inside"), "the user's") << where;
+            EXPECT_EQ(install.Installed(name), installed ? "old" : "") << where;
+            EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
+        }
+    }
+}
+
+// A read-only stale backup that another program holds open cannot be deleted: it stays, and
+// keeps its protection.
+TEST(UpdateRun, AReadOnlyStaleBackupThatCannotBeDeletedStaysReadOnly) {
+    for (const std::string name : {"Reports\\a.fr3", "VaultDesk.exe"}) {
+        Installation install("held-backup");
+        install.AddFamily({"a.fr3"});
+        const std::string backup = install.AppDir() + BackupOf(name);
+        WriteTextFile(backup, "stale");
+        SetFileAttributesA(backup.c_str(), FILE_ATTRIBUTE_READONLY);
+        KernelHandle reader(
+            CreateFileA(backup.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(reader);
+        const RunOutcome outcome = RunOn(install);
+        EXPECT_EQ(ReadTextFile(backup), "stale") << name;
+        EXPECT_TRUE(IsReadOnly(backup)) << name;
+        EXPECT_EQ(install.Installed(name), install.NewContentOf(name)) << name;
+        EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << name;
+    }
 }
 
 // "_" + a template's name may be a template of its own. The enumeration sorts "_" after Latin

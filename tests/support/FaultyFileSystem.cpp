@@ -42,16 +42,19 @@ bool FaultyFileSystem::RenameFile(const std::string& from, const std::string& to
     return !Fails("rename " + from + " -> " + to, false) && real_.RenameFile(from, to);
 }
 
-bool FaultyFileSystem::Copy(const std::string& from, const std::string& to, Existing existing, unsigned long& error) {
-    if (!Fails("copy " + from + " -> " + to, true)) return real_.Copy(from, to, existing, error);
-    FailCopy(from, to, existing, error);
+bool FaultyFileSystem::Copy(const std::string& from, const std::string& to, const BeforeWriting& beforeWriting,
+                            unsigned long& error) {
+    if (!Fails("copy " + from + " -> " + to, true)) return real_.Copy(from, to, beforeWriting, error);
+    FailCopy(from, to, beforeWriting, error);
     return false;
 }
 
-// A copy that runs out of space takes back the file it created, but one that it wrote over keeps
-// what it got, as the system's copy does.
-void FaultyFileSystem::FailCopy(const std::string& from, const std::string& to, Existing existing,
+// A copy made to fail fails as its target would: once its source is open and it has made room,
+// taking back the file it created. On a full disk, a file that it wrote over keeps what it got,
+// as the system's copy does.
+void FaultyFileSystem::FailCopy(const std::string& from, const std::string& to, const BeforeWriting& beforeWriting,
                                 unsigned long& error) {
+    const Existing existing = beforeWriting();
     const std::string source = ReadTextFile(from);
     if (error_ == ERROR_DISK_FULL && existing == Existing::Replace && real_.IsFile(to) && !source.empty())
         WriteTextFile(to, source.substr(0, source.size() / 2));
@@ -64,4 +67,8 @@ bool FaultyFileSystem::RemoveFile(const std::string& path) {
 
 bool FaultyFileSystem::ClearReadOnly(const std::string& path) {
     return !Fails("clear read-only " + path, false) && real_.ClearReadOnly(path);
+}
+
+bool FaultyFileSystem::SetReadOnly(const std::string& path) {
+    return !Fails("set read-only " + path, false) && real_.SetReadOnly(path);
 }

@@ -29,15 +29,18 @@ public:
     bool IsFile(const std::string& path) override;
     bool MakeDirectory(const std::string& path) override;
     bool RenameFile(const std::string& from, const std::string& to) override;
-    bool Copy(const std::string& from, const std::string& to, Existing existing, unsigned long& error) override;
+    bool Copy(const std::string& from, const std::string& to, const BeforeWriting& beforeWriting,
+              unsigned long& error) override;
     bool RemoveFile(const std::string& path) override;
     bool ClearReadOnly(const std::string& path) override;
+    bool SetReadOnly(const std::string& path) override;
 
 private:
     // Records the operation; true when it is to fail.
     bool Fails(const std::string& description, bool needsSpace);
     // A copy made to fail, as the system fails it.
-    void FailCopy(const std::string& from, const std::string& to, Existing existing, unsigned long& error);
+    void FailCopy(const std::string& from, const std::string& to, const BeforeWriting& beforeWriting,
+                  unsigned long& error);
 
     Win32FileSystem real_;
     std::vector<std::string> operations_;
