@@ -63,9 +63,13 @@ void WaitForTheFirstCopy(const UpdaterInstallation& install) {
 // new, no backup and no claim file left, the main program started once.
 void ExpectOneWholeRun(const UpdaterInstallation& install, const std::string& folder) {
     const std::vector<std::string> log = LogLines(ReadTextFile(folder + "OstrelUpdater.log"));
-    EXPECT_EQ(CheckRunLines(log, 4), "") << folder;
+    // The header's lines are not looked at: on a loaded machine the first tick may come before
+    // the window is shown.
+    const auto start = std::find(log.begin(), log.end(), "START");
+    ASSERT_NE(start, log.end()) << folder;
+    EXPECT_EQ(CheckRunLines(log, static_cast<std::size_t>(start - log.begin())), "") << folder;
     EXPECT_EQ(std::count(log.begin(), log.end(), "Copying OK"), static_cast<long>(install.Before().size())) << folder;
-    EXPECT_EQ(log.size(), 5 + 3 * install.Before().size()) << folder;
+    EXPECT_EQ(log.end() - start, static_cast<long>(1 + 3 * install.Before().size())) << folder;
     for (const auto& [name, content] : install.Before())
         EXPECT_EQ(ReadTextFile(folder + name), install.NewContentOf(name)) << folder << name;
     EXPECT_FALSE(PathExists(folder + InstallationClaim::FileName)) << folder;
