@@ -1,3 +1,4 @@
+#include "support/LinuxSide.h"
 #include "support/UpdaterInstallation.h"
 #include "system/InstallationClaim.h"
 
@@ -19,39 +20,6 @@ std::vector<std::string> ManyTemplates(int count) {
     std::vector<std::string> names;
     for (int i = 0; i < count; ++i) names.push_back("t" + std::to_string(i) + ".fr3");
     return names;
-}
-
-// The Linux name of a path, without a trailing "/".
-std::string UnixPath(const std::string& path) {
-    using Function = char* (*)(const WCHAR*);
-    const auto toUnix = reinterpret_cast<Function>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    if (!toUnix) return "";
-    std::wstring wide(path.size() + 1, L'\0');
-    wide.resize(MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &wide[0], static_cast<int>(wide.size())) - 1);
-    char* unix = toUnix(wide.c_str());
-    std::string result = unix ? unix : "";
-    HeapFree(GetProcessHeap(), 0, unix);
-    while (result.size() > 1 && result.back() == '/') result.pop_back();
-    return result;
-}
-
-std::string InQuotes(const std::string& text) { return "'" + text + "'"; }
-
-// Runs a shell command on the Linux side and waits for its end, which it marks with a file: the
-// system gives no process handle to wait on for a program of that side.
-void OnLinux(const std::string& command) {
-    TempFolder marker("linux-command");
-    std::string line =
-        "Z:\\bin\\sh -c \"" + command + "; echo done > " + InQuotes(UnixPath(marker.Path()) + "/done") + "\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started{};
-    ASSERT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
-        << command << ": " << GetLastError();
-    KernelHandle process(started.hProcess);
-    KernelHandle thread(started.hThread);
-    ASSERT_FALSE(WaitForFile(marker / "done", RunLimitMs).empty()) << command;
 }
 
 void WaitForTheFirstCopy(const UpdaterInstallation& install) {

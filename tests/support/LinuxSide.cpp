@@ -1,0 +1,40 @@
+#include "LinuxSide.h"
+
+#include "TestFiles.h"
+#include "UpdaterProcess.h"
+#include "base/Handles.h"
+#include "base/Utf.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+std::string UnixPath(const std::string& path) {
+    using Function = char* (*)(const WCHAR*);
+    const auto toUnix = reinterpret_cast<Function>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!toUnix) return "";
+    char* unix = toUnix(WideFromUtf8(path).c_str());
+    std::string result = unix ? unix : "";
+    HeapFree(GetProcessHeap(), 0, unix);
+    while (result.size() > 1 && result.back() == '/') result.pop_back();
+    return result;
+}
+
+std::string InQuotes(const std::string& text) { return "'" + text + "'"; }
+
+// Wine gives no handle to wait on for a program of the Linux side: the command marks its end
+// with a file.
+void OnLinux(const std::string& command) {
+    TempFolder marker("linux-command");
+    std::wstring line = WideFromUtf8("Z:\\bin\\sh -c \"" + command + "; echo done > " +
+                                     InQuotes(UnixPath(marker.Path()) + "/done") + "\"");
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+        << command << ": " << GetLastError();
+    KernelHandle process(started.hProcess);
+    KernelHandle thread(started.hThread);
+    ASSERT_FALSE(WaitForFile(marker / "done", RunLimitMs).empty()) << command;
+}

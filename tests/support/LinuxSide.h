@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// The Linux side of the machine that Wine runs on, for tests that make there what Windows
+// cannot: names that differ only in letter case, links, mounts, programs of another prefix.
+
+// A path's Linux name, without a trailing "/"; empty when not run by Wine.
+std::string UnixPath(const std::string& path);
+// text quoted for the shell.
+std::string InQuotes(const std::string& text);
+// Runs command with /bin/sh and waits for its end.
+void OnLinux(const std::string& command);
