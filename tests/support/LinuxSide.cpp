@@ -14,7 +14,8 @@ std::string UnixPath(const std::string& path) {
     const auto toUnix = reinterpret_cast<Function>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
     if (!toUnix) return "";
-    char* unix = toUnix(WideFromUtf8(path).c_str());
+    const std::wstring wide = WideFromUtf8(path);
+    char* unix = toUnix(wide.c_str());
     std::string result = unix ? unix : "";
     HeapFree(GetProcessHeap(), 0, unix);
     while (result.size() > 1 && result.back() == '/') result.pop_back();
