@@ -155,56 +155,67 @@ bool ModelFileSystem::RenameFile(const std::string& from, const std::string& to)
     return Done(true);
 }
 
-bool ModelFileSystem::Copy(const std::string& from, const std::string& to, Existing existing, unsigned long& error) {
+// The source is opened and read first: a copy that cannot read it fails before it makes room. A
+// fault comes after that, as the target's refusal.
+bool ModelFileSystem::Copy(const std::string& from, const std::string& to, const BeforeWriting& beforeWriting,
+                           unsigned long& error) {
     const unsigned long fault = Begin("copy " + from + " -> " + to, true);
+    const bool cut = cutNow_;
+    const std::size_t line = journal_.size() - 1;  // making room adds lines of its own
+    const auto done = [&](bool succeeded) {
+        journal_[line] += succeeded ? ": done" : ": failed";
+        return succeeded;
+    };
     const Entry* source = At(from);
+    if (cut && (!source || source->directory || IsLocked(from))) throw Cut{};
+    if (!source) {
+        error = ParentIsFolder(from) ? FileNotFound : PathNotFound;
+        return done(false);
+    }
+    if (source->directory) {
+        error = AccessDenied;
+        return done(false);
+    }
+    if (IsLocked(from)) {
+        error = SharingViolation;
+        return done(false);
+    }
+    const std::string content = source->content;
+    const bool readOnly = source->readOnly;
+    const Existing existing = beforeWriting();
     Entry* target = At(to);
     const bool targetWritable = target ? !target->directory && !target->readOnly && !IsLocked(to) : ParentIsFolder(to);
-    if (cutNow_) {
+    if (cut) {
         // Cut short while it wrote: half of the file is there.
-        if (source && !source->directory && targetWritable && (!target || existing == Existing::Replace)) {
+        if (targetWritable && (!target || existing == Existing::Replace)) {
             if (target) writtenOverInPart_.insert(Key(to));
-            AddFile(target ? target->path : to, source->content.substr(0, source->content.size() / 2));
+            AddFile(target ? target->path : to, content.substr(0, content.size() / 2));
         }
         throw Cut{};
     }
     if (fault != 0 && fault != DiskFull) {
         error = fault;
-        return Done(false);
-    }
-    if (!source) {
-        error = ParentIsFolder(from) ? FileNotFound : PathNotFound;
-        return Done(false);
-    }
-    if (source->directory) {
-        error = AccessDenied;
-        return Done(false);
-    }
-    if (IsLocked(from)) {
-        error = SharingViolation;
-        return Done(false);
+        return done(false);
     }
     if (target && existing == Existing::Fail) {
         error = FileExists;
-        return Done(false);
+        return done(false);
     }
     if (!targetWritable) {
         error = !target ? PathNotFound : IsLocked(to) ? SharingViolation : AccessDenied;
-        return Done(false);
+        return done(false);
     }
     if (fault == DiskFull) {
         // The copy takes back a file it created; one it wrote over keeps what it got.
         if (target) {
-            target->content = source->content.substr(0, source->content.size() / 2);
+            target->content = content.substr(0, content.size() / 2);
             writtenOverInPart_.insert(Key(to));
         }
         error = DiskFull;
-        return Done(false);
+        return done(false);
     }
-    const std::string content = source->content;
-    const bool readOnly = source->readOnly;
     AddFile(target ? target->path : to, content, readOnly);
-    return Done(true);
+    return done(true);
 }
 
 bool ModelFileSystem::RemoveFile(const std::string& path) {
@@ -224,3 +235,13 @@ bool ModelFileSystem::ClearReadOnly(const std::string& path) {
     entry->readOnly = false;
     return Done(true);
 }
+
+bool ModelFileSystem::SetReadOnly(const std::string& path) {
+    const bool failed = Begin("set read-only " + path, false) != 0;
+    if (cutNow_) throw Cut{};
+    Entry* entry = At(path);
+    if (failed || !entry || entry->directory) return Done(false);
+    entry->readOnly = true;
+    return Done(true);
+}
+

@@ -60,9 +60,11 @@ public:
     bool IsFile(const std::string& path) override;
     bool MakeDirectory(const std::string& path) override;
     bool RenameFile(const std::string& from, const std::string& to) override;
-    bool Copy(const std::string& from, const std::string& to, Existing existing, unsigned long& error) override;
+    bool Copy(const std::string& from, const std::string& to, const BeforeWriting& beforeWriting,
+              unsigned long& error) override;
     bool RemoveFile(const std::string& path) override;
     bool ClearReadOnly(const std::string& path) override;
+    bool SetReadOnly(const std::string& path) override;
 
 private:
     // Counts the operation; the error it is to fail with, or 0. Throws Cut at the cut.

@@ -41,22 +41,22 @@ TEST(ModelFileSystem, OperationsFailAsTheSystemsDo) {
     unsigned long error = 0;
     EXPECT_FALSE(files.RenameFile("C:\\f\\a.fr3", "C:\\f\\RO.fr3")) << "onto an existing name";
     EXPECT_FALSE(files.RemoveFile("C:\\f\\ro.fr3")) << "read-only";
-    EXPECT_FALSE(files.Copy("C:\\f\\a.fr3", "C:\\f\\ro.fr3", Existing::Replace, error));
+    EXPECT_FALSE(files.Copy("C:\\f\\a.fr3", "C:\\f\\ro.fr3", [] { return Existing::Replace; }, error));
     EXPECT_EQ(error, 5u) << "over a read-only file";
-    EXPECT_FALSE(files.Copy("C:\\f\\d.fr3", "C:\\f\\x.fr3", Existing::Fail, error));
+    EXPECT_FALSE(files.Copy("C:\\f\\d.fr3", "C:\\f\\x.fr3", [] { return Existing::Fail; }, error));
     EXPECT_EQ(error, 5u) << "from a folder";
-    EXPECT_FALSE(files.Copy("C:\\f\\a.fr3", "C:\\f\\RO.FR3", Existing::Fail, error));
+    EXPECT_FALSE(files.Copy("C:\\f\\a.fr3", "C:\\f\\RO.FR3", [] { return Existing::Fail; }, error));
     EXPECT_EQ(error, 80u) << "onto an existing name, failing if it exists";
-    EXPECT_FALSE(files.Copy("C:\\f\\a.fr3", "C:\\missing\\a.fr3", Existing::Fail, error));
+    EXPECT_FALSE(files.Copy("C:\\f\\a.fr3", "C:\\missing\\a.fr3", [] { return Existing::Fail; }, error));
     EXPECT_EQ(error, 3u);
     files.Lock("C:\\f\\a.fr3");
     EXPECT_FALSE(files.RenameFile("C:\\f\\a.fr3", "C:\\f\\b.fr3")) << "held open";
-    EXPECT_FALSE(files.Copy("C:\\f\\a.fr3", "C:\\f\\b.fr3", Existing::Fail, error));
+    EXPECT_FALSE(files.Copy("C:\\f\\a.fr3", "C:\\f\\b.fr3", [] { return Existing::Fail; }, error));
     EXPECT_EQ(error, 32u);
     files.Unlock();
     EXPECT_TRUE(files.ClearReadOnly("C:\\f\\ro.fr3"));
     EXPECT_TRUE(files.RemoveFile("C:\\f\\ro.fr3"));
-    EXPECT_TRUE(files.Copy("C:\\f\\a.fr3", "C:\\f\\b.fr3", Existing::Fail, error));
+    EXPECT_TRUE(files.Copy("C:\\f\\a.fr3", "C:\\f\\b.fr3", [] { return Existing::Fail; }, error));
     EXPECT_EQ(folder.Content("C:\\f\\b.fr3"), "a");
 }
 
@@ -69,17 +69,17 @@ TEST(ModelFileSystem, AFullDiskAndACutLeaveWhatTheSystemLeaves) {
     files.AddFile("C:\\f\\old", "old");
     files.DiskFullFrom(0);
     unsigned long error = 0;
-    EXPECT_FALSE(files.Copy("C:\\f\\big", "C:\\f\\new", Existing::Fail, error));
+    EXPECT_FALSE(files.Copy("C:\\f\\big", "C:\\f\\new", [] { return Existing::Fail; }, error));
     EXPECT_EQ(error, 112u);
     EXPECT_EQ(folder.Content("C:\\f\\new"), "(none)");
-    EXPECT_FALSE(files.Copy("C:\\f\\big", "C:\\f\\old", Existing::Replace, error));
+    EXPECT_FALSE(files.Copy("C:\\f\\big", "C:\\f\\old", [] { return Existing::Replace; }, error));
     EXPECT_EQ(folder.Content("C:\\f\\old"), "01234");
     EXPECT_EQ(files.WrittenOverInPart().count(ModelFileSystem::Key("C:\\f\\old")), 1u);
 
     files.ClearFaults();
     files.CutAt(1);
     EXPECT_TRUE(files.IsFile("C:\\f\\big"));
-    EXPECT_THROW(files.Copy("C:\\f\\big", "C:\\f\\cut", Existing::Fail, error), ModelFileSystem::Cut);
+    EXPECT_THROW(files.Copy("C:\\f\\big", "C:\\f\\cut", [] { return Existing::Fail; }, error), ModelFileSystem::Cut);
     EXPECT_EQ(folder.Content("C:\\f\\cut"), "01234");
 }
 
