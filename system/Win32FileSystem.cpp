@@ -100,15 +100,15 @@ bool Win32FileSystem::Copy(const std::string& from, const std::string& to, const
         }
         if (!ReadFile(source.get(), buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr)) return fail();
     }
+    // The new file is on the disk before the run deletes its backup: otherwise a power cut in the
+    // next seconds could leave it empty or partial, with the backup gone. Flushed before it turns
+    // read-only, so that a failed flush can still take the file back.
+    if (!FlushFileBuffers(target.get())) return fail();
     FILE_BASIC_INFO basic{};
     basic.LastWriteTime.LowPart = info.ftLastWriteTime.dwLowDateTime;
     basic.LastWriteTime.HighPart = static_cast<LONG>(info.ftLastWriteTime.dwHighDateTime);
     basic.FileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
     if (!SetFileInformationByHandle(target.get(), FileBasicInfo, &basic, sizeof basic)) return fail();
-    // The new file is on the disk before the run deletes its backup: otherwise a power cut in the
-    // next seconds could leave it empty or partial, with the backup gone. Through the handle that
-    // wrote it, which may write even once the file is read-only.
-    if (!FlushFileBuffers(target.get())) return fail();
     return true;
 }
 
