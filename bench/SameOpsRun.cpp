@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 namespace {
 
 bool IsFile(const std::string& path) {
@@ -27,10 +29,28 @@ void Enumerate(const std::string& pattern, Each each) {
     } while (FindNextFileA(find.get(), &entry));
 }
 
-void Replace(const std::string& source, const std::string& target, const std::string& backup) {
+// The least a flushed copy takes: one read and one write handle, a large buffer, one flush.
+bool CopyFlushed(const std::string& source, const std::string& target) {
+    const KernelHandle from(CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!from) return false;
+    const KernelHandle to(
+        CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!to) return false;
+    static std::vector<char> buffer(1 << 20);
+    for (;;) {
+        DWORD got = 0, written = 0;
+        if (!ReadFile(from.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) return false;
+        if (got == 0) break;
+        if (!WriteFile(to.get(), buffer.data(), got, &written, nullptr) || written != got) return false;
+    }
+    return FlushFileBuffers(to.get()) != FALSE;
+}
+
+void Replace(const std::string& source, const std::string& target, const std::string& backup, bool flush) {
     if (IsFile(backup) && IsFile(target) && IsFile(source)) DeleteFileA(backup.c_str());
     const bool backupMade = MoveFileA(target.c_str(), backup.c_str()) != FALSE;
-    if (CopyFileA(source.c_str(), target.c_str(), FALSE)) {
+    if (flush ? CopyFlushed(source, target) : CopyFileA(source.c_str(), target.c_str(), FALSE) != FALSE) {
         DeleteFileA(backup.c_str());
     } else {
         if (backupMade) DeleteFileA(target.c_str());
@@ -44,7 +64,7 @@ void Replace(const std::string& source, const std::string& target, const std::st
 // than taken from core/UpdateRun: the updater is measured against them, so a look-up that the
 // updater adds or saves shows in the comparison instead of moving the yardstick with it. Only the
 // list of files is shared.
-void RunSameOperations(const std::string& appDir, const std::string& sourceDir) {
+void RunSameOperations(const std::string& appDir, const std::string& sourceDir, bool flush) {
     // The updater counts the templates first, for its gauge.
     const std::string pattern = sourceDir + "Reports\\*.fr3";
     int templates = 0;
@@ -54,10 +74,10 @@ void RunSameOperations(const std::string& appDir, const std::string& sourceDir) 
     if (!IsDirectory(installedTemplates)) CreateDirectoryA(installedTemplates.c_str(), nullptr);
 
     Enumerate(pattern, [&](const char* name) {
-        Replace(sourceDir + "Reports\\" + name, installedTemplates + name, installedTemplates + "_" + name);
+        Replace(sourceDir + "Reports\\" + name, installedTemplates + name, installedTemplates + "_" + name, flush);
     });
     for (const NamedFile& file : NamedFiles) {
         const std::string target = appDir + file.subfolder;
-        Replace(sourceDir + file.subfolder + file.name, target + file.name, target + "_" + file.name);
+        Replace(sourceDir + file.subfolder + file.name, target + file.name, target + "_" + file.name, flush);
     }
 }
