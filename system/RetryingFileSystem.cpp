@@ -12,6 +12,16 @@ bool IsPlainWritableFile(const std::string& path) {
            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
 }
 
+// A call that reports its failure through the last error, in the form Retried takes.
+template <typename Call>
+auto ReportingLastError(Call call) {
+    return [call](unsigned long& failed) {
+        if (call()) return true;
+        failed = GetLastError();
+        return false;
+    };
+}
+
 }  // namespace
 
 template <typename Call>
@@ -28,14 +38,7 @@ bool RetryingFileSystem::Retried(const std::string& path, Call call, unsigned lo
 
 bool RetryingFileSystem::RenameFile(const std::string& from, const std::string& to) {
     unsigned long error = 0;
-    return Retried(
-        from,
-        [&](unsigned long& failed) {
-            if (files_.RenameFile(from, to)) return true;
-            failed = GetLastError();
-            return false;
-        },
-        error);
+    return Retried(from, ReportingLastError([&] { return files_.RenameFile(from, to); }), error);
 }
 
 bool RetryingFileSystem::Copy(const std::string& from, const std::string& to, const BeforeWriting& beforeWriting,
@@ -46,12 +49,5 @@ bool RetryingFileSystem::Copy(const std::string& from, const std::string& to, co
 
 bool RetryingFileSystem::RemoveFile(const std::string& path) {
     unsigned long error = 0;
-    return Retried(
-        path,
-        [&](unsigned long& failed) {
-            if (files_.RemoveFile(path)) return true;
-            failed = GetLastError();
-            return false;
-        },
-        error);
+    return Retried(path, ReportingLastError([&] { return files_.RemoveFile(path); }), error);
 }
