@@ -58,7 +58,9 @@ void InstalledFiles::RemoveForGood(const std::string& relative) {
     } else if (files_.ClearReadOnly(path)) {
         if (files_.RemoveFile(path))
             view_.Set(relative, Entry::None);
+#if !defined(OSTREL_MUTANT_READ_ONLY_NOT_RESTORED)  // mutant: a read-only attribute, cleared for a deletion that fails, not set again
         else
             files_.SetReadOnly(path);
+#endif
     }
 }

@@ -95,6 +95,9 @@ void UpdateRun::Replace(Step step) {
             // it stays where it is, and the copy onto it fails.
             step.backupMade =
                 step.installedBefore == Entry::File && installed_.Rename(step.relative, step.backupRelative);
+#if defined(OSTREL_MUTANT_BACKUP_DELETED_AT_ONCE)  // mutant: the backup deleted as soon as it is made
+            if (step.backupMade) installed_.RemoveForGood(step.backupRelative);
+#endif
             StepAndPump();
             log_.Copying(step.source, target);
             // Once the installed name is free, the copy creates the file and refuses to write over
@@ -135,7 +138,11 @@ void UpdateRun::Replace(Step step) {
 // own name. A folder is never a backup.
 void UpdateRun::Undo(const Step& step, bool copyFoundAFile) {
     if (copyFoundAFile) return;
+#if defined(OSTREL_MUTANT_FOLDER_TAKEN_FOR_BACKUP)  // mutant: a folder "_X" taken for a backup
+    if (step.backupMade || (!step.backupIsBrought && installed_.Find(step.backupRelative) != Entry::None))
+#else
     if (step.backupMade || (!step.backupIsBrought && installed_.Find(step.backupRelative) == Entry::File))
+#endif
         installed_.Rename(step.backupRelative, step.relative);
 }
 

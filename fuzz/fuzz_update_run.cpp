@@ -1,21 +1,34 @@
-// Whole update runs on the model of a file system: the input makes an installation and a new
-// version (report templates, the named files, names that are another's backup, read-only files,
-// folders in the way, files held open by other programs), a fault in the first run (one
+// Whole update runs on the model of a file system: the input makes a fault in the first run (one
 // operation failing, every one from some point on, or a disk that fills up), a cut at any
-// operation, and whether the second run's new version lacks the named files. After each run the
-// rules of CheckRuns must hold: nothing lost, nothing else changed, no backup left by a run
-// without faults, and the log's lines are the run's steps in order.
+// operation, whether the second run's new version lacks the named files, and then an installation
+// and a new version (report templates, the named files, names that are another's backup, read-only
+// files, folders in the way, files held open by other programs). After each run the rules of
+// CheckRuns must hold: nothing lost, nothing else changed, no backup left by a run without faults,
+// and the log's lines are the run's steps in order.
+//
+// The input is read from its first byte on, the faults and the cut before the names, so that a
+// short input already has them; a byte past its end reads as 0.
 #include "FuzzSupport.h"
 
 #include "core/NamedFiles.h"
 #include "model/ModelRun.h"
 
-#include <fuzzer/FuzzedDataProvider.h>
-
 namespace {
 
 // Template names that are each other's backups, each in either letter case.
 const char* const Templates[] = {"a.fr3", "b.fr3", "_a.fr3", "__a.fr3", "_b.fr3"};
+
+class Input {
+public:
+    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
+    int Below(int count) { return Byte() % count; }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
 
 std::string Upper(std::string text) {
     for (char& c : text) {
@@ -24,52 +37,52 @@ std::string Upper(std::string text) {
     return text;
 }
 
-Scenario::Kind KindOf(FuzzedDataProvider& input) {
-    return static_cast<Scenario::Kind>(input.ConsumeIntegralInRange(0, 3));
-}
-
-void AddName(FuzzedDataProvider& input, Scenario& scenario, const std::string& folder, const std::string& name,
-             bool inSource) {
+// One byte a name: bit 0 and 1 the letters' case on either side, bits 2-3 and 4-5 what it is in
+// the installation and in the new version, bits 6-7 a lock on either side.
+void AddName(Input& input, Scenario& scenario, const std::string& folder, const std::string& name, bool inSource) {
+    const std::uint8_t bits = input.Byte();
     Scenario::Name entry;
-    entry.installed = folder + (input.ConsumeBool() ? Upper(name) : name);
-    entry.source = folder + (input.ConsumeBool() ? Upper(name) : name);
-    entry.inInstallation = KindOf(input);
-    if (inSource) entry.inSource = KindOf(input);
-    const auto locks = input.ConsumeIntegral<std::uint8_t>();
-    entry.lockedInstalled = locks % 8 == 1;
-    entry.lockedSource = locks % 8 == 2;
+    entry.installed = folder + (bits & 1 ? Upper(name) : name);
+    entry.source = folder + (bits & 2 ? Upper(name) : name);
+    entry.inInstallation = static_cast<Scenario::Kind>(bits >> 2 & 3);
+    if (inSource) entry.inSource = static_cast<Scenario::Kind>(bits >> 4 & 3);
+    entry.lockedInstalled = (bits >> 6) == 1;
+    entry.lockedSource = (bits >> 6) == 2;
     scenario.names.push_back(entry);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzedDataProvider input(data, size);
+    static long executions = 0;  // how long a search took, as CTest's entries for the mutants report it
+    ++executions;
+    Input input(data, size);
     Scenario scenario;
-    scenario.docFolder = !input.ConsumeBool();
-    scenario.reportsFolder = !input.ConsumeBool();
+    constexpr unsigned long Errors[] = {5, 32, 112, 3};
+    constexpr int Operations = 121;
+    switch (input.Below(4)) {
+        case 1:
+        case 2:
+            scenario.failFromThen = input.Below(2) == 1;
+            scenario.failAt = input.Below(Operations);
+            scenario.error = Errors[input.Below(4)];
+            break;
+        case 3: scenario.diskFullFrom = input.Below(Operations); break;
+        default: break;
+    }
+    if (input.Below(2) == 1) scenario.cutAt = input.Below(Operations);
+    scenario.secondSourceLacksNamedFiles = input.Below(2) == 1;
+    scenario.docFolder = input.Below(2) == 0;
+    scenario.reportsFolder = input.Below(2) == 0;
     for (const char* name : Templates) AddName(input, scenario, "Reports\\", name, true);
     for (const NamedFile& file : NamedFiles) {
         AddName(input, scenario, file.subfolder, file.name, true);
         AddName(input, scenario, file.subfolder, std::string("_") + file.name, false);
     }
-    constexpr unsigned long Errors[] = {5, 32, 112, 3};
-    switch (input.ConsumeIntegralInRange(0, 3)) {
-        case 1:
-        case 2:
-            scenario.failFromThen = input.ConsumeBool();
-            scenario.failAt = input.ConsumeIntegralInRange(0, 120);
-            scenario.error = Errors[input.ConsumeIntegralInRange(0, 3)];
-            break;
-        case 3: scenario.diskFullFrom = input.ConsumeIntegralInRange(0, 120); break;
-        default: break;
-    }
-    if (input.ConsumeBool()) scenario.cutAt = input.ConsumeIntegralInRange(0, 120);
-    scenario.secondSourceLacksNamedFiles = input.ConsumeBool();
 
     const std::string problems = CheckRuns(scenario);
     if (!problems.empty()) {
-        std::fprintf(stderr, "%s", problems.c_str());
+        std::fprintf(stderr, "%sfound at execution %ld\n", problems.c_str(), executions);
         FailCheck(__FILE__, __LINE__, "every rule holds after both runs");
     }
     return 0;
