@@ -1,7 +1,7 @@
 #include "classlib/Application.h"
 #include "classlib/Exception.h"
 #include "core/PathRules.h"
-#include "core/uMain.h"
+#include "form/uMain.h"
 #include "system/InstallationClaim.h"
 #include "system/OwnExecutable.h"
 

@@ -9,6 +9,6 @@ public:
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
 };
 
-// For a system call that failed, to be made right after it: what failed, then the system's
-// message for the thread's last error (its code where the system has no text for it).
+// For a system call that failed, to be made right after it: what failed, then the text of the
+// thread's last error (ErrorTextOf).
 Exception LastSystemError(const std::string& what);

@@ -51,7 +51,9 @@ void UpdateLog::CommandLine(const std::string& raw) {
     Line("\n");
 }
 
-void UpdateLog::FormShow(int point) { Line("TfmUpdater::FormShow %d\n", point); }
+void UpdateLog::FormShowStart() { Line("TfmUpdater::FormShow 1\n"); }
+
+void UpdateLog::FormShowEnd() { Line("TfmUpdater::FormShow 2\n"); }
 
 void UpdateLog::Start() { Line("START\n"); }
 

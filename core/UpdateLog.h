@@ -14,7 +14,7 @@
 
 // The plain-text record of one run, rewritten at every start. When the file cannot be opened the
 // run goes on without it: every write is then a no-op. It takes UTF-8 texts and writes them in
-// the system's ANSI code page (CodePage.h), as the log has always been.
+// the system's ANSI code page (CodePage.h), the log's encoding.
 class UpdateLog {
 public:
     static constexpr const char* LogName = "OstrelUpdater.log";
@@ -26,7 +26,8 @@ public:
 
     void FormCreate();
     void CommandLine(const std::string& raw);  // written verbatim, never as a format
-    void FormShow(int point);                  // 1 before the empty-source test, 2 after it
+    void FormShowStart();                      // the show handler's first line, before the empty-source test
+    void FormShowEnd();                        // and its last, after it
     void Start();
     void Renaming(const std::string& from, const std::string& to);
     void Copying(const std::string& from, const std::string& to);

@@ -1,8 +1,8 @@
 #include "UpdateRun.h"
 
-#include "ErrorText.h"
 #include "NamedFiles.h"
 #include "PathRules.h"
+#include "base/ErrorText.h"
 
 #include <iterator>
 #include <utility>

@@ -1,7 +1,7 @@
 // Trims a system message; the whole input is the message.
 #include "FuzzSupport.h"
 
-#include "core/ErrorText.h"
+#include "base/ErrorText.h"
 
 namespace {
 

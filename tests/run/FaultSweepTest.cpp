@@ -128,6 +128,24 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultSweep,
                                            Sweep{Mode::DiskFull, ERROR_DISK_FULL, "DiskStaysFull"}),
                          [](const ::testing::TestParamInfo<Sweep>& param) { return std::string(param.param.name); });
 
+// A failed copy is logged with the text of its code; where the system has none, with the code.
+TEST(FailedCopy, OfACodeWithoutTextIsLoggedWithTheCode) {
+    const unsigned long withoutText = 0x2000ABCD;
+    Installation counted("no-text-count");
+    counted.AddFamily(Templates);
+    const std::vector<std::string> operations = RunWithFault(counted, -1, {Mode::None, 0, ""}).operations;
+    const auto copy = std::find_if(operations.begin(), operations.end(),
+                                   [](const std::string& operation) { return operation.rfind("copy ", 0) == 0; });
+    ASSERT_NE(copy, operations.end());
+
+    Installation install("no-text");
+    install.AddFamily(Templates);
+    const Outcome outcome =
+        RunWithFault(install, static_cast<int>(copy - operations.begin()), {Mode::Single, withoutText, ""});
+    EXPECT_TRUE(Contains(outcome.log, "Copying FAILED (Error " + std::to_string(withoutText) + ")"));
+    EXPECT_FALSE(Contains(outcome.log, "()"));
+}
+
 }  // namespace
 
 // A run cut short after any of its operations, as by a power cut, then run again: with the same

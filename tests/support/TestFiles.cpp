@@ -3,7 +3,7 @@
 #include "base/FileStream.h"
 #include "base/Handles.h"
 #include "base/Utf.h"
-#include "core/ErrorText.h"
+#include "base/ErrorText.h"
 #include "core/PathRules.h"
 
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "base/SystemMessage.h"
+#include "base/ErrorText.h"
 #include "classlib/Application.h"
 #include "classlib/CGauge.h"
 #include "classlib/Events.h"
@@ -50,16 +50,13 @@ TEST(ClassLibrary, AnExceptionInAHandlerIsReportedAndSkipsOnlyTheRestOfIt) {
     EXPECT_EQ(reported, Messages{"Cannot open the folder"});
 }
 
-// A failed system call's exception says what failed and why, in the system's words.
-TEST(ClassLibrary, AFailedSystemCallsExceptionCarriesTheSystemsMessage) {
-    const std::string text = SystemMessage(ERROR_FILE_NOT_FOUND);
-    ASSERT_EQ(text.substr(text.size() - 2), "\r\n");
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(std::string(LastSystemError("Cannot open the folder").what()),
-              "Cannot open the folder: " + text.substr(0, text.size() - 2));
-    SetLastError(0x2000ABCD);
-    EXPECT_EQ(std::string(LastSystemError("Cannot open the folder").what()),
-              "Cannot open the folder (error " + std::to_string(0x2000ABCD) + ")");
+// A failed system call's exception says what failed and why, in the words the log uses.
+TEST(ClassLibrary, AFailedSystemCallsExceptionCarriesTheErrorsText) {
+    for (const DWORD code : {DWORD{ERROR_FILE_NOT_FOUND}, DWORD{0x2000ABCD}}) {
+        const std::string expected = "Cannot open the folder: " + ErrorTextOf(code);
+        SetLastError(code);
+        EXPECT_EQ(std::string(LastSystemError("Cannot open the folder").what()), expected);
+    }
 }
 
 TEST(ClassLibrary, AnExceptionOutsideTheStandardFamilyIsShownWithAnEmptyMessage) {

@@ -1,6 +1,6 @@
+#include "base/ErrorText.h"
 #include "base/SystemMessage.h"
 #include "base/Utf.h"
-#include "core/ErrorText.h"
 #include "system/CodePage.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +28,11 @@ TEST(SystemErrorText, IsTheSystemsTextTrimmed) {
     }
 }
 
-TEST(SystemErrorText, IsEmptyForACodeWithoutText) {
+// One fallback for every message: the log's line never holds empty parentheses.
+TEST(SystemErrorText, IsTheCodeWhereTheSystemHasNoText) {
     ASSERT_TRUE(RawSystemText(0x2000ABCD).empty());
     EXPECT_EQ(SystemMessage(0x2000ABCD), "");
-    EXPECT_EQ(ErrorTextOf(0x2000ABCD), "");
+    EXPECT_EQ(ErrorTextOf(0x2000ABCD), "Error 536914893");
 }
 
 TEST(AnsiCodePage, IsTheSystems) { EXPECT_EQ(AnsiCodePage(), GetACP()); }

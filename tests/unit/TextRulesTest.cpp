@@ -1,7 +1,6 @@
+#include "base/ErrorText.h"
 #include "core/CommandLine.h"
-#include "core/ErrorText.h"
 #include "core/PathRules.h"
-#include "core/Trim.h"
 
 #include <gtest/gtest.h>
 
@@ -116,14 +115,6 @@ TEST(ErrorText, DropsTrailingBlanksAndPeriodsOnly) {
         {"  leading kept", "  leading kept"},
     };
     for (const auto& [raw, expected] : cases) EXPECT_EQ(TrimErrorText(raw.data(), raw.size()), expected) << raw;
-}
-
-TEST(Trim, RemovesBlanksAtBothEnds) {
-    EXPECT_EQ(Trim(" \t C:\\App\\ostrellib.exe \r\n"), "C:\\App\\ostrellib.exe");
-    EXPECT_EQ(Trim("C:\\App\\ostrellib.exe "), "C:\\App\\ostrellib.exe");
-    EXPECT_EQ(Trim("   "), "");
-    EXPECT_EQ(Trim(""), "");
-    EXPECT_EQ(Trim("a b"), "a b");
 }
 
 }  // namespace

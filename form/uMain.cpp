@@ -1,14 +1,13 @@
 #include "uMain.h"
 
-#include "CommandLine.h"
-#include "ErrorText.h"
-#include "NamedFiles.h"
-#include "PathRules.h"
-#include "ThrottledProgress.h"
-#include "Trim.h"
-#include "UpdateRun.h"
+#include "base/ErrorText.h"
 #include "base/Utf.h"
 #include "classlib/Application.h"
+#include "core/CommandLine.h"
+#include "core/NamedFiles.h"
+#include "core/PathRules.h"
+#include "core/ThrottledProgress.h"
+#include "core/UpdateRun.h"
 #include "system/MainProgram.h"
 #include "system/OwnExecutable.h"
 #include "system/RetryPacing.h"
@@ -76,16 +75,16 @@ void TfmUpdater::FormCreate() {
 
 void TfmUpdater::FormShow() {
     Application->ProcessMessages();
-    LogFile.FormShow(1);
+    LogFile.FormShowStart();
     if (SourceDir.empty()) Close();
-    LogFile.FormShow(2);
+    LogFile.FormShowEnd();
 }
 
 void TfmUpdater::Timer1Timer() {
     Timer1.SetEnabled(false);
     if (!SourceDir.empty()) {
         RunUpdate();
-        const std::string mainProgram = Trim(AppDir + MainProgramName + " ");
+        const std::string mainProgram = AppDir + MainProgramName;
         LogFile.Close();
         // The run is over: an updater that the main program starts may go ahead at once.
         claim_.End();
@@ -103,8 +102,7 @@ void TfmUpdater::ReportFailedStart(const std::string& program, unsigned long err
         LogFile.Close();
     }
     const std::string message = "The update has ended, but the program could not be started:\n" + program + "\n\n" +
-                                (text.empty() ? "Error " + std::to_string(error) : text) + ".\n\nThe update log:\n" +
-                                LogPath();
+                                text + ".\n\nThe update log:\n" + LogPath();
     MessageBoxW(Handle(), WideFromUtf8(message).c_str(), WideFromUtf8(UpdaterTitle).c_str(), MB_OK | MB_ICONERROR);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "UpdateLog.h"
 #include "classlib/CGauge.h"
 #include "classlib/Form.h"
 #include "classlib/Panel.h"
 #include "classlib/Timer.h"
+#include "core/UpdateLog.h"
 #include "system/InstallationClaim.h"
 
 #include <string>
