@@ -21,10 +21,26 @@ namespace {
 using LibraryHandle = Owned<HMODULE, &::FreeLibrary>;
 using IconHandle = Owned<HICON, &::DestroyIcon>;
 
-// The project's version, "x.y.z", as CTest passes it from the build.
-std::string ProjectVersion() {
+// The build's version as CTest passes it: a release's "x.y.z", a snapshot's "x.y.z-dev+<commit>".
+std::string BuildVersion() {
     const char* version = std::getenv("OSTREL_PROJECT_VERSION");
     return version ? version : "";
+}
+
+const std::string SnapshotMark = "-dev+";
+
+// The project's version, "x.y.z".
+std::string ProjectVersion() { return BuildVersion().substr(0, BuildVersion().find(SnapshotMark)); }
+
+// The short commit of a snapshot build, empty for a release's.
+std::string Snapshot() {
+    const std::size_t mark = BuildVersion().find(SnapshotMark);
+    return mark == std::string::npos ? "" : BuildVersion().substr(mark + SnapshotMark.size());
+}
+
+// A release's version texts are its four numbers; a snapshot's, "x.y.z-dev+<commit>".
+std::string VersionText() {
+    return Snapshot().empty() ? ProjectVersion() + ".0" : ProjectVersion() + "-dev+" + Snapshot();
 }
 
 std::vector<unsigned> VersionNumbers(const std::string& text) {
@@ -83,6 +99,7 @@ TEST_F(UpdaterResources, TheFixedVersionsAreTheProjectsVersion) {
     EXPECT_EQ(fixed->dwProductVersionMS, high);
     EXPECT_EQ(fixed->dwProductVersionLS, low);
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+    EXPECT_EQ(fixed->dwFileFlags & VS_FF_PRERELEASE, Snapshot().empty() ? 0u : static_cast<DWORD>(VS_FF_PRERELEASE));
 }
 
 TEST_F(UpdaterResources, TheVersionTextsAreTheProjectsVersion) {
@@ -92,8 +109,8 @@ TEST_F(UpdaterResources, TheVersionTextsAreTheProjectsVersion) {
         const char* name;
         std::string expected;
     } cases[] = {
-        {"FileVersion", ProjectVersion() + ".0"},
-        {"ProductVersion", ProjectVersion() + ".0"},
+        {"FileVersion", VersionText()},
+        {"ProductVersion", VersionText()},
         {"ProductName", "Ostrel Updater"},
         {"OriginalFilename", "OstrelUpdater.exe"},
     };
