@@ -96,7 +96,7 @@ void TfmUpdater::Timer1Timer() {
 // The run is over and its log closed; the line goes at its end, and the box stays until the
 // user has read it, so that a failed start is never taken for a good one.
 void TfmUpdater::ReportFailedStart(const std::string& program, unsigned long error) {
-    const std::string text = ErrorTextOf(error);
+    const std::string text = ErrorTextOf(error, program);
     if (LogFile.Append(LogPath())) {
         LogFile.StartFailed(program, text);
         LogFile.Close();

@@ -1,3 +1,4 @@
+#include "base/ErrorText.h"
 #include "core/NamedFiles.h"
 #include "support/UpdaterInstallation.h"
 
@@ -73,36 +74,48 @@ TEST(Lifecycle, AFullRunReplacesEverythingAndStartsTheMainProgram) {
                   "|flags=" + std::to_string(STARTF_USESHOWWINDOW) + "|show=" + std::to_string(SW_SHOW));
 }
 
-// Neither the installation nor the new version has the main program: the log's last line says
-// so, one error box tells the user, and the updater ends when it is closed, with code 0.
+// A main program that cannot be started, because neither the installation nor the new version has
+// it or because the new version's is no program: the log's last line says so, one error box
+// tells the user, and the updater ends when it is closed, with code 0. The reason is the system's
+// own text, filled with the program's path where it has a place for a name ("Bad EXE format for
+// %1").
 TEST(Lifecycle, AMainProgramThatCannotBeStartedIsLoggedAndShownInAnErrorBox) {
-    UpdaterInstallation install("no-main");
-    const std::string mainProgram = install.AppDir() + "ostrellib.exe";
-    DeleteFileA(mainProgram.c_str());
-    DeleteFileA((install.SourceDir() + "ostrellib.exe").c_str());
-    const std::string arguments = " " + Quote(install.SourceDir());
-    ChildProcess updater(install.Updater(), Quote(install.Updater()) + arguments);
-    const HWND box = updater.WaitForWindow("#32770", 60000);
-    ASSERT_NE(box, nullptr);
+    for (const bool missing : {true, false}) {
+        UpdaterInstallation install(missing ? "no-main" : "bad-main");
+        const std::string mainProgram = install.AppDir() + "ostrellib.exe";
+        DeleteFileA(mainProgram.c_str());
+        if (missing)
+            DeleteFileA((install.SourceDir() + "ostrellib.exe").c_str());
+        else
+            WriteTextFile(install.SourceDir() + "ostrellib.exe", "not a program");
+        const std::string arguments = " " + Quote(install.SourceDir());
+        ChildProcess updater(install.Updater(), Quote(install.Updater()) + arguments);
+        const HWND box = updater.WaitForWindow("#32770", 60000);
+        ASSERT_NE(box, nullptr) << missing;
 
-    const std::string notFound = SystemErrorText(ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(install.LogBytes(), install.ExpectedLog(arguments, "ostrellib.exe") +
-                                      "Starting program: " + Quote(mainProgram) + " FAILED (" + notFound + ")\r\n");
-    // The box's window exists a moment before it holds its texts.
-    char text[1024] = "";
-    const DWORD start = GetTickCount();
-    while (!GetDlgItemTextA(box, 0xFFFF, text, sizeof text) && GetTickCount() - start < 30000) Sleep(10);
-    const std::string message = text;  // the box's message
-    GetWindowTextA(box, text, sizeof text);
-    EXPECT_STREQ(text, "Ostrel Updater");
-    EXPECT_NE(message.find("could not be started"), std::string::npos) << message;
-    for (const std::string& part : {mainProgram, notFound, install.AppDir() + "OstrelUpdater.log"})
-        EXPECT_NE(message.find(part), std::string::npos) << part << " is not in: " << message;
-    EXPECT_EQ(updater.WaitForExit(500), static_cast<DWORD>(STILL_ACTIVE)) << "ended before the box was closed";
+        const std::string reason =
+            missing ? SystemErrorText(ERROR_FILE_NOT_FOUND) : ErrorTextOf(ERROR_BAD_EXE_FORMAT, mainProgram);
+        EXPECT_TRUE(missing || reason.find(mainProgram) != std::string::npos) << reason;
+        EXPECT_EQ(install.LogBytes(), install.ExpectedLog(arguments, missing ? "ostrellib.exe" : "") +
+                                          "Starting program: " + Quote(mainProgram) + " FAILED (" + reason + ")\r\n");
+        // The box's window exists a moment before it holds its texts.
+        char text[1024] = "";
+        const DWORD start = GetTickCount();
+        while (!GetDlgItemTextA(box, 0xFFFF, text, sizeof text) && GetTickCount() - start < 30000) Sleep(10);
+        const std::string message = text;  // the box's message
+        GetWindowTextA(box, text, sizeof text);
+        EXPECT_STREQ(text, "Ostrel Updater");
+        EXPECT_NE(message.find("could not be started"), std::string::npos) << message;
+        for (const std::string& part : {mainProgram, reason, install.AppDir() + "OstrelUpdater.log"})
+            EXPECT_NE(message.find(part), std::string::npos) << part << " is not in: " << message;
+        EXPECT_EQ(message.find('%'), std::string::npos) << message;
+        EXPECT_EQ(install.LogBytes().find('%'), std::string::npos);
+        EXPECT_EQ(updater.WaitForExit(500), static_cast<DWORD>(STILL_ACTIVE)) << "ended before the box was closed";
 
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-    ASSERT_EQ(updater.WaitForExit(30000), 0u) << "a second box, or no end";
-    EXPECT_TRUE(install.MainProgramStarts(0).empty());
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        ASSERT_EQ(updater.WaitForExit(30000), 0u) << "a second box, or no end";
+        EXPECT_TRUE(install.MainProgramStarts(0).empty());
+    }
 }
 
 TEST(Lifecycle, ACloseRequestBeforeTheFirstTickEndsWithoutARun) {

@@ -117,4 +117,21 @@ TEST(ErrorText, DropsTrailingBlanksAndPeriodsOnly) {
     for (const auto& [raw, expected] : cases) EXPECT_EQ(TrimErrorText(raw.data(), raw.size()), expected) << raw;
 }
 
+// Windows' and Wine's messages as they stand in the system, with the subject "C:\A\x.exe".
+TEST(ErrorText, FillsEveryInsertWithTheSubjectAndLeavesNoEscape) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Bad EXE format for %1", "Bad EXE format for C:\\A\\x.exe"},
+        {"The %1 application cannot be run in Win32 mode", "The C:\\A\\x.exe application cannot be run in Win32 mode"},
+        {"Insert %2 (Volume Serial Number: %3) into drive %1",
+         "Insert C:\\A\\x.exe (Volume Serial Number: C:\\A\\x.exe) into drive C:\\A\\x.exe"},
+        {"%1!s! and %12!d!: done", "C:\\A\\x.exe and C:\\A\\x.exe: done"},
+        {"unclosed %1!s", "unclosed C:\\A\\x.exe"},
+        {"100%% sure%. %!%nnext", "100% sure. ! next"},
+        {"ends here%0 not this", "ends here"},
+        {"kept: %q %", "kept: %q %"},
+        {"no inserts", "no inserts"},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(FillInserts(text, "C:\\A\\x.exe"), expected) << text;
+}
+
 }  // namespace
