@@ -2,6 +2,7 @@
 
 #include "Events.h"
 #include "Graphics.h"
+#include "Timer.h"
 
 TForm::TForm(const TFormSettings& settings) : settings_(settings) {}
 
@@ -22,11 +23,15 @@ HWND TForm::HandleNeeded() {
     return Handle();
 }
 
-void TForm::DoCreate() { RaiseEvent(OnCreate); }
+void TForm::DoCreate() {
+    const TickHold hold;
+    RaiseEvent(OnCreate);
+}
 
 void TForm::RaiseShow() {
     if (showRaised_) return;
     showRaised_ = true;
+    const TickHold hold;
     RaiseEvent(OnShow);
 }
 

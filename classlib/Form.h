@@ -7,7 +7,8 @@
 
 // A top-level window with create and show events. Closing the form that ends the application
 // posts the quit message, which ends the message loop; any other form is hidden. The window
-// itself lives until its owner lets it go.
+// itself lives until its owner lets it go. The timers' ticks wait while either event's handler
+// runs (TickHold), so a timer started with the form never ticks before it has been shown.
 class TForm : public TWinControl {
 public:
     // The window itself is made when first needed, so that the components come first; the

@@ -1,5 +1,6 @@
 #include "base/ErrorText.h"
 #include "core/NamedFiles.h"
+#include "support/LinuxSide.h"
 #include "support/UpdaterInstallation.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,21 @@ TEST(Lifecycle, ASecondStartDuringARunEndsAtOnceAndChangesNothing) {
     EXPECT_EQ(install.MainProgramStarts(30000).size(), 1u);
     Sleep(1000);
     EXPECT_EQ(install.MainProgramStarts(0).size(), 1u) << "the main program was started twice";
+}
+
+// A start that stalls while the window is made (a loaded machine; a scanner examining the new
+// files) still shows the window before the run: the log holds every line, in order.
+TEST(Lifecycle, AStartThatStallsShowsTheWindowBeforeTheRun) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        UpdaterInstallation install("stalled");
+        const std::string arguments = " " + Quote(install.SourceDir());
+        const std::string script = install.Root() + "\\stop.sh";
+        StopWhenFileAppears(install.Updater(), install.AppDir() + "OstrelUpdater.log", 2000, script);
+        ASSERT_EQ(install.Run(arguments), 0u) << attempt;
+        ASSERT_TRUE(PathExists(script + ".stopped")) << attempt << ": the updater was not stopped";
+        EXPECT_EQ(install.LogBytes(), install.ExpectedLog(arguments)) << attempt;
+        EXPECT_EQ(install.MainProgramStarts(30000).size(), 1u) << attempt;
+    }
 }
 
 // Started minimised the window is not shown, and the show event waits until the user restores

@@ -39,3 +39,23 @@ void OnLinux(const std::string& command) {
     KernelHandle thread(started.hThread);
     ASSERT_FALSE(WaitForFile(marker / "done", RunLimitMs).empty()) << command;
 }
+
+// The program's Linux process is the one whose first argument is its Windows path; it is found
+// before the file appears, so that the stop comes the moment it does. grep looks for it as a
+// pattern that does not match itself (every "\\" doubled), and the script takes the path from its
+// environment: either one's arguments would name it too.
+void StopWhenFileAppears(const std::string& program, const std::string& file, unsigned stopMs,
+                         const std::string& script) {
+    WriteTextFile(script,
+                  "file=$1 seconds=$2\n"
+                  "pattern=$(printf '%s' \"$program\" | sed 's/[][\\.*^$]/\\\\&/g')\n"
+                  "tries=0\n"
+                  "until pid=$(grep -lxz -- \"$pattern\" /proc/[0-9]*/cmdline 2>/dev/null | head -n 1 | cut -d/ -f3)"
+                  " && [ -n \"$pid\" ]; do\n"
+                  "    tries=$((tries + 1)); [ $tries -lt 100000 ] || exit 1\n"
+                  "done\n"
+                  "while [ ! -e \"$file\" ]; do [ -d /proc/$pid ] || exit 1; done\n"
+                  "kill -STOP $pid; sleep $seconds; kill -CONT $pid; echo stopped > \"$0.stopped\"\n");
+    OnLinux("(program=" + InQuotes(program) + " sh " + InQuotes(UnixPath(script)) + " " + InQuotes(UnixPath(file)) +
+            " " + std::to_string(stopMs / 1000.0) + " >/dev/null 2>&1 &)");
+}

@@ -11,3 +11,9 @@ std::string UnixPath(const std::string& path);
 std::string InQuotes(const std::string& text);
 // Runs command with /bin/sh and waits for its end.
 void OnLinux(const std::string& command);
+// Stops the running program (its Windows path, as it was started) for stopMs the moment file
+// appears, as a loaded machine stalls a program, and lets it go on: made on the Linux side in the
+// background (SIGSTOP, SIGCONT), through a shell script written to script, which marks the stop
+// made with a file of its name and ".stopped". Returns at once.
+void StopWhenFileAppears(const std::string& program, const std::string& file, unsigned stopMs,
+                         const std::string& script);

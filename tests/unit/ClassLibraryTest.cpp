@@ -113,6 +113,35 @@ const TGaugeSettings TestGauge = {.bounds = {.left = 20, .top = 20, .width = 96,
                                   .font = TestFont,
                                   .visible = true};
 
+// A tick that comes due while the form raises its create or show event waits for the event's end,
+// however the handler lets messages run.
+TEST(ClassLibrary, ATickDueDuringTheCreateOrShowEventWaitsForItsEnd) {
+    const RecordedExceptions exceptions;
+    Messages events;
+    TTimer timer(TTimerSettings{50, true});
+    timer.OnTimer = [&] {
+        events.push_back("tick");
+        timer.SetEnabled(false);
+    };
+    TForm form(TestForm);
+    const auto stall = [&](const char* name) {
+        Sleep(100);
+        Application->ProcessMessages();
+        events.push_back(name);
+    };
+    form.OnCreate = [&] { stall("created"); };
+    form.OnShow = [&] { stall("shown"); };
+    form.HandleNeeded();
+    form.DoCreate();
+    form.Show();
+    const DWORD shown = GetTickCount();
+    while (events.size() < 3 && GetTickCount() - shown < 5000) {
+        Application->ProcessMessages();
+        Sleep(1);
+    }
+    EXPECT_EQ(events, (Messages{"created", "shown", "tick"}));
+}
+
 // Only the form the application runs on ends it; another one closed is hidden.
 TEST(ClassLibrary, ClosingTheFormThatEndsTheApplicationPostsTheQuitMessage) {
     for (const bool ends : {true, false}) {
