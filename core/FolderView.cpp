@@ -1,23 +1,33 @@
 #include "FolderView.h"
 
 #include "PathRules.h"
-#include "system/CodePage.h"
 
-void FolderView::Read(IFileSystem& files, const std::string& root, const std::string& subfolder) {
-    const std::string pattern = CombinePath(CombinePath(root, subfolder), "*");
-    files.Enumerate(pattern, [&](const std::string& name, bool isDirectory) {
-        Set(CombinePath(subfolder, name), isDirectory ? Entry::Directory : Entry::File);
+RelativePath InFolder(const RelativePath& folder, const IFileSystem::Listed& entry) {
+    return {CombinePath(folder.path, entry.name), CombinePath(folder.key, entry.key)};
+}
+
+// Folding keeps every "\" where it is, so the key splits where the path does.
+RelativePath FolderPartOf(const RelativePath& relative) {
+    const std::size_t slash = relative.path.find_last_of('\\');
+    if (slash == std::string::npos) return {};
+    return {relative.path.substr(0, slash + 1), relative.key.substr(0, relative.key.find_last_of('\\') + 1)};
+}
+
+void FolderView::Read(IFileSystem& files, const std::string& root, const RelativePath& subfolder) {
+    const std::string pattern = CombinePath(CombinePath(root, subfolder.path), "*");
+    files.Enumerate(pattern, [&](const IFileSystem::Listed& entry) {
+        Set(InFolder(subfolder, entry), entry.isDirectory ? Entry::Directory : Entry::File);
     });
 }
 
-FolderView::Entry FolderView::Find(const std::string& path) const {
-    const auto found = entries_.find(FoldedName(path));
+FolderView::Entry FolderView::Find(const RelativePath& path) const {
+    const auto found = entries_.find(path.key);
     return found == entries_.end() ? Entry::None : found->second;
 }
 
-void FolderView::Set(const std::string& path, Entry entry) {
+void FolderView::Set(const RelativePath& path, Entry entry) {
     if (entry == Entry::None)
-        entries_.erase(FoldedName(path));
+        entries_.erase(path.key);
     else
-        entries_[FoldedName(path)] = entry;
+        entries_[path.key] = entry;
 }

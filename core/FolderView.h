@@ -5,6 +5,19 @@
 #include <map>
 #include <string>
 
+// A path relative to a folder tree ("Reports\a.fr3"), with its key: the path with letter case
+// folded as the file system compares names. Keys come from the folders' listings, or are folded
+// once for the fixed names; a look-up never folds.
+struct RelativePath {
+    std::string path;
+    std::string key;
+};
+
+// The path of an entry of folder, from its listing.
+RelativePath InFolder(const RelativePath& folder, const IFileSystem::Listed& entry);
+// The folder part of a relative path, with its trailing "\"; empty for one at the root.
+RelativePath FolderPartOf(const RelativePath& relative);
+
 // What a run knows of the entries of a folder tree, by path relative to it. For the installation
 // each folder is read by one enumeration, then kept up to date by the run's own operations: a
 // step then need not ask the system about a name that is not there, which some systems answer
@@ -15,10 +28,10 @@ public:
     enum class Entry { None, File, Directory };
 
     // Adds the entries of root's subfolder.
-    void Read(IFileSystem& files, const std::string& root, const std::string& subfolder);
-    Entry Find(const std::string& path) const;
-    void Set(const std::string& path, Entry entry);
+    void Read(IFileSystem& files, const std::string& root, const RelativePath& subfolder);
+    Entry Find(const RelativePath& path) const;
+    void Set(const RelativePath& path, Entry entry);
 
 private:
-    std::map<std::string, Entry> entries_;  // by path, letter case folded
+    std::map<std::string, Entry> entries_;  // by key
 };

@@ -16,24 +16,24 @@
 class InstalledFiles {
 public:
     using Entry = FolderView::Entry;
+    using Error = IFileSystem::Error;
 
     InstalledFiles(IFileSystem& files, std::string appDir);
 
     std::string PathOf(const std::string& relative) const;
-    Entry Find(const std::string& relative);
-    bool Rename(const std::string& from, const std::string& to);
-    // Copies source in, calling beforeWriting once its source is open and read; with
-    // Existing::Fail the copy creates the file and refuses one in its way.
-    bool Copy(const std::string& source, const std::string& relative, const IFileSystem::BeforeWriting& beforeWriting,
-              unsigned long& error);
+    Entry Find(const RelativePath& relative);
+    Error Rename(const RelativePath& from, const RelativePath& to);
+    // Writes the new file in at relative; with Existing::Fail the copy creates the file and
+    // refuses one in its way.
+    Error Write(IFileSystem::CopySource& source, const RelativePath& relative, IFileSystem::Existing existing);
     // Deletes a file, read-only or not; one that cannot be deleted keeps its attribute.
-    void RemoveForGood(const std::string& relative);
+    Error Remove(const RelativePath& relative);
 
 private:
-    void ReadFolderOf(const std::string& relative);
+    void ReadFolderOf(const RelativePath& relative);
 
     IFileSystem& files_;
     std::string appDir_;
     FolderView view_;
-    std::vector<std::string> foldersRead_;  // subfolders, as the steps name them
+    std::vector<std::string> foldersRead_;  // the subfolders' keys
 };

@@ -26,17 +26,17 @@ private:
     // backup's beside it, and what the step found and did.
     struct Step {
         Kind kind;
-        std::string relative;          // "Reports\a.fr3", "ostrellib.exe"
-        std::string backupRelative;    // "Reports\_a.fr3"
-        std::string source;            // the new file's full path
-        bool backupIsBrought = false;  // the backup's name is a file of the new version's own
+        RelativePath installed;  // "Reports\a.fr3", "ostrellib.exe"
+        RelativePath backup;     // "Reports\_a.fr3"
+        std::string source;      // the new file's full path
+        bool backupIsANewFile = false;  // the backup's name is a file of the new version's own
         Entry installedBefore = Entry::None;
         bool backupMade = false;
-        bool nameFree = false;  // nothing is at the installed name: the copy creates the file
     };
 
-    Step StepFor(Kind kind, const std::string& subfolder, const std::string& name);
+    Step StepFor(Kind kind, const RelativePath& folder, const IFileSystem::Listed& file);
     void Replace(Step step);
+    bool HasStaleBackup(const Step& step);
     void Undo(const Step& step, bool copyFoundAFile);
     void StepAndPump();
 
@@ -45,5 +45,5 @@ private:
     IProgress& progress_;
     UpdateLog& log_;
     InstalledFiles installed_;
-    FolderView brought_;  // every file the run copies in
+    FolderView newFiles_;  // every file the run copies in
 };

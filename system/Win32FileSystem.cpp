@@ -1,55 +1,50 @@
 #include "Win32FileSystem.h"
 
+#include "CodePage.h"
 #include "base/Handles.h"
 #include "base/Utf.h"
 
 #include <windows.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 // Every name goes to the system as it is (the W functions): the A ones would turn a character
 // that the ANSI code page lacks into "?" or into a look-alike, which may name another real file.
 namespace {
+
 std::wstring Wide(const std::string& path) { return WideFromUtf8(path); }
 
-DWORD AttributesOf(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()); }
-}  // namespace
+IFileSystem::Error Result(BOOL succeeded) { return succeeded ? 0 : GetLastError(); }
 
-void Win32FileSystem::Enumerate(const std::string& pattern, const EachEntry& each) {
-    WIN32_FIND_DATAW entry;
-    FindHandle find(FindFirstFileW(Wide(pattern).c_str(), &entry));
-    if (!find) return;
-    do {
-        each(Utf8FromWide(entry.cFileName), (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
-    } while (FindNextFileW(find.get(), &entry));
-}
-
-bool Win32FileSystem::IsDirectory(const std::string& path) {
-    const DWORD attributes = AttributesOf(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-bool Win32FileSystem::IsFile(const std::string& path) {
-    const DWORD attributes = AttributesOf(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-bool Win32FileSystem::MakeDirectory(const std::string& path) {
-    return CreateDirectoryW(Wide(path).c_str(), nullptr) != FALSE;
-}
-
-bool Win32FileSystem::RenameFile(const std::string& from, const std::string& to) {
-    return MoveFileW(Wide(from).c_str(), Wide(to).c_str()) != FALSE;
-}
-
-namespace {
-
-constexpr std::size_t CopyBufferSize = 1 << 20;  // the large files are tens of MiB
+constexpr DWORD CopyBufferSize = 1 << 20;  // the large files are tens of MiB
 constexpr DWORD CopiedAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
-bool Failed(unsigned long& error) {
-    error = GetLastError();
-    return false;
-}
+// The open source of a copy, with its first block in the buffer.
+class Win32CopySource : public IFileSystem::CopySource {
+public:
+    KernelHandle file;
+    BY_HANDLE_FILE_INFORMATION info{};
+    std::vector<char> buffer;
+    DWORD got = 0;                 // bytes in buffer, from the file's start while firstBlockReady
+    bool firstBlockReady = false;  // a write takes the first block and reads on
+
+    DWORD Read() {
+        return ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) ? 0
+                                                                                                   : GetLastError();
+    }
+    // The first block again, for a write after one that failed.
+    DWORD Rewind() {
+        if (firstBlockReady) return 0;
+        LARGE_INTEGER start{};
+        if (!SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) return GetLastError();
+        const DWORD error = Read();
+        firstBlockReady = error == 0;
+        return error;
+    }
+};
 
 // Deletes the file that handle created, whatever name the system now gives it.
 void DeleteThrough(HANDLE handle) {
@@ -60,71 +55,98 @@ void DeleteThrough(HANDLE handle) {
 
 }  // namespace
 
-bool Win32FileSystem::Copy(const std::string& from, const std::string& to, const BeforeWriting& beforeWriting,
-                           unsigned long& error) {
+IFileSystem::Error Win32FileSystem::Enumerate(const std::string& pattern, const EachEntry& each) {
+    WIN32_FIND_DATAW entry;
+    FindHandle find(FindFirstFileW(Wide(pattern).c_str(), &entry));
+    if (!find) return GetLastError();
+    do {
+        std::string name = Utf8FromWide(entry.cFileName);
+        std::string key = FoldedName(name);
+        each({std::move(name), std::move(key), (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    } while (FindNextFileW(find.get(), &entry));
+    return 0;
+}
+
+IFileSystem::Error Win32FileSystem::GetAttributes(const std::string& path, Attributes& attributes) {
+    const DWORD found = GetFileAttributesW(Wide(path).c_str());
+    if (found == INVALID_FILE_ATTRIBUTES) return GetLastError();
+    attributes.isDirectory = (found & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    attributes.readOnly = (found & FILE_ATTRIBUTE_READONLY) != 0;
+    return 0;
+}
+
+IFileSystem::Error Win32FileSystem::MakeDirectory(const std::string& path) {
+    return Result(CreateDirectoryW(Wide(path).c_str(), nullptr));
+}
+
+IFileSystem::Error Win32FileSystem::RenameFile(const std::string& from, const std::string& to) {
+    return Result(MoveFileW(Wide(from).c_str(), Wide(to).c_str()));
+}
+
+IFileSystem::Error Win32FileSystem::OpenCopySource(const std::string& from, std::unique_ptr<CopySource>& source) {
+    auto opened = std::make_unique<Win32CopySource>();
     // A source that another program writes to, or that is the target itself, is not opened.
-    KernelHandle source(CreateFileW(Wide(from).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!source || !GetFileInformationByHandle(source.get(), &info)) return Failed(error);
-    const DWORD attributes = info.dwFileAttributes & CopiedAttributes;
+    opened->file.reset(CreateFileW(Wide(from).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!opened->file || !GetFileInformationByHandle(opened->file.get(), &opened->info)) return GetLastError();
+    // A file smaller than the buffer takes one of its own size, never an empty one.
+    const ULONGLONG size = (ULONGLONG{opened->info.nFileSizeHigh} << 32) | opened->info.nFileSizeLow;
+    opened->buffer.resize(static_cast<std::size_t>(std::min<ULONGLONG>(CopyBufferSize, size + 1)));
+    if (const DWORD error = opened->Read()) return error;
+    opened->firstBlockReady = true;
+    source = std::move(opened);
+    return 0;
+}
+
+IFileSystem::Error Win32FileSystem::WriteCopy(CopySource& copySource, const std::string& to, Existing existing) {
+    auto& source = static_cast<Win32CopySource&>(copySource);
+    if (const DWORD error = source.Rewind()) return error;
+    source.firstBlockReady = false;
+    const DWORD attributes = source.info.dwFileAttributes & CopiedAttributes;
     // Read-only only at the end: a read-only file could not be deleted should the copy fail.
     const DWORD createdWith =
         (attributes & ~FILE_ATTRIBUTE_READONLY) ? attributes & ~FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
-    if (buffer_.empty()) buffer_.resize(CopyBufferSize);
-    DWORD got = 0;
-    if (!ReadFile(source.get(), buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr))
-        return Failed(error);
-    const Existing existing = beforeWriting();
 
     KernelHandle target(
         CreateFileW(Wide(to).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, createdWith, nullptr));
     const bool created = static_cast<bool>(target);
     if (!created) {
-        if (existing == Existing::Fail || !IsExistsError(GetLastError())) return Failed(error);
+        const DWORD error = GetLastError();
+        if (existing == Existing::Fail || !IsExistsError(error)) return error;
         target.reset(CreateFileW(Wide(to).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, createdWith, nullptr));
-        if (!target) return Failed(error);
+        if (!target) return GetLastError();
     }
-    const auto fail = [&] {
-        Failed(error);
+    const auto fail = [&](DWORD error) {
         if (created) DeleteThrough(target.get());
-        return false;
+        return error;
     };
 
-    while (got > 0) {
+    while (source.got > 0) {
         DWORD written = 0;
-        if (!WriteFile(target.get(), buffer_.data(), got, &written, nullptr)) return fail();
-        if (written != got) {
-            SetLastError(ERROR_DISK_FULL);
-            return fail();
-        }
-        if (!ReadFile(source.get(), buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr)) return fail();
+        if (!WriteFile(target.get(), source.buffer.data(), source.got, &written, nullptr)) return fail(GetLastError());
+        if (written != source.got) return fail(ERROR_DISK_FULL);
+        if (const DWORD error = source.Read()) return fail(error);
     }
     // The new file is on the disk before the run deletes its backup: otherwise a power cut in the
     // next seconds could leave it empty or partial, with the backup gone. Flushed before it turns
     // read-only, so that a failed flush can still take the file back.
-    if (!FlushFileBuffers(target.get())) return fail();
+    if (!FlushFileBuffers(target.get())) return fail(GetLastError());
     FILE_BASIC_INFO basic{};
-    basic.LastWriteTime.LowPart = info.ftLastWriteTime.dwLowDateTime;
-    basic.LastWriteTime.HighPart = static_cast<LONG>(info.ftLastWriteTime.dwHighDateTime);
+    basic.LastWriteTime.LowPart = source.info.ftLastWriteTime.dwLowDateTime;
+    basic.LastWriteTime.HighPart = static_cast<LONG>(source.info.ftLastWriteTime.dwHighDateTime);
     basic.FileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
-    if (!SetFileInformationByHandle(target.get(), FileBasicInfo, &basic, sizeof basic)) return fail();
-    return true;
+    if (!SetFileInformationByHandle(target.get(), FileBasicInfo, &basic, sizeof basic)) return fail(GetLastError());
+    return 0;
 }
 
-bool Win32FileSystem::RemoveFile(const std::string& path) { return DeleteFileW(Wide(path).c_str()) != FALSE; }
-
-bool Win32FileSystem::ClearReadOnly(const std::string& path) {
-    const DWORD attributes = AttributesOf(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-        (attributes & FILE_ATTRIBUTE_READONLY) == 0)
-        return false;
-    return SetFileAttributesW(Wide(path).c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) != FALSE;
+IFileSystem::Error Win32FileSystem::RemoveFile(const std::string& path) {
+    return Result(DeleteFileW(Wide(path).c_str()));
 }
 
-bool Win32FileSystem::SetReadOnly(const std::string& path) {
-    const DWORD attributes = AttributesOf(path);
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           SetFileAttributesW(Wide(path).c_str(), attributes | FILE_ATTRIBUTE_READONLY) != FALSE;
+IFileSystem::Error Win32FileSystem::SetReadOnly(const std::string& path, bool readOnly) {
+    const std::wstring wide = Wide(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError();
+    const DWORD changed = readOnly ? attributes | FILE_ATTRIBUTE_READONLY : attributes & ~FILE_ATTRIBUTE_READONLY;
+    return Result(SetFileAttributesW(wide.c_str(), changed));
 }
-

@@ -2,21 +2,14 @@
 
 #include "FileSystem.h"
 
-#include <vector>
-
 class Win32FileSystem : public IFileSystem {
 public:
-    void Enumerate(const std::string& pattern, const EachEntry& each) override;
-    bool IsDirectory(const std::string& path) override;
-    bool IsFile(const std::string& path) override;
-    bool MakeDirectory(const std::string& path) override;
-    bool RenameFile(const std::string& from, const std::string& to) override;
-    bool Copy(const std::string& from, const std::string& to, const BeforeWriting& beforeWriting,
-              unsigned long& error) override;
-    bool RemoveFile(const std::string& path) override;
-    bool ClearReadOnly(const std::string& path) override;
-    bool SetReadOnly(const std::string& path) override;
-
-private:
-    std::vector<char> buffer_;  // the copies' buffer, made at the first one
+    Error Enumerate(const std::string& pattern, const EachEntry& each) override;
+    Error GetAttributes(const std::string& path, Attributes& attributes) override;
+    Error MakeDirectory(const std::string& path) override;
+    Error RenameFile(const std::string& from, const std::string& to) override;
+    Error OpenCopySource(const std::string& from, std::unique_ptr<CopySource>& source) override;
+    Error WriteCopy(CopySource& source, const std::string& to, Existing existing) override;
+    Error RemoveFile(const std::string& path) override;
+    Error SetReadOnly(const std::string& path, bool readOnly) override;
 };

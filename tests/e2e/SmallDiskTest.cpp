@@ -1,3 +1,4 @@
+#include "support/CopyWhole.h"
 #include "support/UpdaterInstallation.h"
 #include "system/Win32FileSystem.h"
 
@@ -79,14 +80,11 @@ TEST(SmallDisk, ACopyThatFillsTheDiskDeletesOnlyTheFileItCreated) {
     WriteTextFile(source, std::string(4 * MiB, 'n'));
     FillDiskLeaving(install, MiB);
     Win32FileSystem files;
-    unsigned long error = 0;
-    EXPECT_FALSE(files.Copy(
-        source, install.AppDir() + "big.exe", [] { return IFileSystem::Existing::Fail; }, error));
-    EXPECT_EQ(error, static_cast<unsigned long>(ERROR_DISK_FULL));
+    EXPECT_EQ(CopyWhole(files, source, install.AppDir() + "big.exe", IFileSystem::Existing::Fail),
+              static_cast<unsigned long>(ERROR_DISK_FULL));
     EXPECT_FALSE(install.HasInstalled("big.exe"));
-    EXPECT_FALSE(files.Copy(
-        source, install.AppDir() + "Pandex.exe", [] { return IFileSystem::Existing::Replace; }, error));
-    EXPECT_EQ(error, static_cast<unsigned long>(ERROR_DISK_FULL));
+    EXPECT_EQ(CopyWhole(files, source, install.AppDir() + "Pandex.exe", IFileSystem::Existing::Replace),
+              static_cast<unsigned long>(ERROR_DISK_FULL));
     EXPECT_TRUE(install.HasInstalled("Pandex.exe"));
 }
 

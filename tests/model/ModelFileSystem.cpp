@@ -1,5 +1,7 @@
 #include "ModelFileSystem.h"
 
+#include <memory>
+
 namespace {
 
 constexpr unsigned long FileNotFound = 2;
@@ -7,6 +9,7 @@ constexpr unsigned long PathNotFound = 3;
 constexpr unsigned long AccessDenied = 5;
 constexpr unsigned long SharingViolation = 32;
 constexpr unsigned long FileExists = 80;
+constexpr unsigned long AlreadyExists = 183;
 constexpr unsigned long DiskFull = 112;
 
 std::string ParentOf(const std::string& key) {
@@ -79,9 +82,9 @@ bool ModelFileSystem::ParentIsFolder(const std::string& path) const {
     return found != entries_.end() && found->second.directory;
 }
 
-bool ModelFileSystem::Done(bool succeeded) {
-    journal_.back() += succeeded ? ": done" : ": failed";
-    return succeeded;
+ModelFileSystem::Error ModelFileSystem::Done(Error error) {
+    journal_.back() += error == 0 ? ": done" : ": failed";
+    return error;
 }
 
 unsigned long ModelFileSystem::Begin(const std::string& what, bool needsSpace) {
@@ -93,52 +96,59 @@ unsigned long ModelFileSystem::Begin(const std::string& what, bool needsSpace) {
     return 0;
 }
 
-void ModelFileSystem::Enumerate(const std::string& pattern, const EachEntry& each) {
-    const bool failed = Begin("enumerate " + pattern, false) != 0;
+ModelFileSystem::Error ModelFileSystem::Enumerate(const std::string& pattern, const EachEntry& each) {
+    const Error fault = Begin("enumerate " + pattern, false);
     if (cutNow_) throw Cut{};
-    if (failed) return;
+    if (fault) return Done(fault);
     const std::string folder = Key(ParentOf(pattern));
     const std::string mask = NameOf(pattern);
+    if (!ParentIsFolder(pattern)) return Done(PathNotFound);
     // The map's order is the names' upper-case order, which is the order the system lists them in.
+    bool any = false;
     for (const auto& [key, entry] : entries_) {
-        if (ParentOf(key) == folder && Matches(NameOf(entry.path), mask)) each(NameOf(entry.path), entry.directory);
+        if (ParentOf(key) == folder && Matches(NameOf(entry.path), mask)) {
+            any = true;
+            each({.name = NameOf(entry.path), .key = NameOf(key), .isDirectory = entry.directory});
+        }
     }
+    return Done(any ? 0 : FileNotFound);
 }
 
-bool ModelFileSystem::IsDirectory(const std::string& path) {
-    const bool failed = Begin("is directory " + path, false) != 0;
+ModelFileSystem::Error ModelFileSystem::GetAttributes(const std::string& path, Attributes& attributes) {
+    const Error fault = Begin("attributes " + path, false);
     if (cutNow_) throw Cut{};
+    if (fault) return Done(fault);
     const Entry* entry = At(path);
-    return !failed && entry && entry->directory;
+    if (!entry) return Done(ParentIsFolder(path) ? FileNotFound : PathNotFound);
+    attributes = {.isDirectory = entry->directory, .readOnly = entry->readOnly};
+    return Done(0);
 }
 
-bool ModelFileSystem::IsFile(const std::string& path) {
-    const bool failed = Begin("is file " + path, false) != 0;
+ModelFileSystem::Error ModelFileSystem::MakeDirectory(const std::string& path) {
+    const Error fault = Begin("make directory " + path, true);
     if (cutNow_) throw Cut{};
-    const Entry* entry = At(path);
-    return !failed && entry && !entry->directory;
-}
-
-bool ModelFileSystem::MakeDirectory(const std::string& path) {
-    const bool failed = Begin("make directory " + path, true) != 0;
-    if (cutNow_) throw Cut{};
-    if (failed || At(path) || !ParentIsFolder(path)) return Done(false);
+    if (fault) return Done(fault);
+    if (At(path)) return Done(AlreadyExists);
+    if (!ParentIsFolder(path)) return Done(PathNotFound);
     AddFolder(path);
-    return Done(true);
+    return Done(0);
 }
 
-bool ModelFileSystem::RenameFile(const std::string& from, const std::string& to) {
-    const bool failed = Begin("rename " + from + " -> " + to, false) != 0;
+ModelFileSystem::Error ModelFileSystem::RenameFile(const std::string& from, const std::string& to) {
+    const Error fault = Begin("rename " + from + " -> " + to, false);
     if (cutNow_) throw Cut{};
+    if (fault) return Done(fault);
     Entry* source = At(from);
-    if (failed || !source || IsLocked(from) || !ParentIsFolder(to)) return Done(false);
+    if (!source) return Done(ParentIsFolder(from) ? FileNotFound : PathNotFound);
+    if (IsLocked(from)) return Done(SharingViolation);
+    if (!ParentIsFolder(to)) return Done(PathNotFound);
     const std::string fromKey = Key(from);
     const std::string toKey = Key(to);
     if (fromKey == toKey) {  // only the letters' case changes
         source->path = to;
-        return Done(true);
+        return Done(0);
     }
-    if (At(to)) return Done(false);
+    if (At(to)) return Done(AlreadyExists);
     // A folder moves with everything in it.
     Tree moved;
     for (auto it = entries_.begin(); it != entries_.end();) {
@@ -152,40 +162,43 @@ bool ModelFileSystem::RenameFile(const std::string& from, const std::string& to)
         }
     }
     entries_.insert(moved.begin(), moved.end());
-    return Done(true);
+    return Done(0);
 }
 
-// The source is opened and read first: a copy that cannot read it fails before it makes room. A
-// fault comes after that, as the target's refusal.
-bool ModelFileSystem::Copy(const std::string& from, const std::string& to, const BeforeWriting& beforeWriting,
-                           unsigned long& error) {
-    const unsigned long fault = Begin("copy " + from + " -> " + to, true);
-    const bool cut = cutNow_;
-    const std::size_t line = journal_.size() - 1;  // making room adds lines of its own
-    const auto done = [&](bool succeeded) {
-        journal_[line] += succeeded ? ": done" : ": failed";
-        return succeeded;
-    };
-    const Entry* source = At(from);
-    if (cut && (!source || source->directory || IsLocked(from))) throw Cut{};
-    if (!source) {
-        error = ParentIsFolder(from) ? FileNotFound : PathNotFound;
-        return done(false);
-    }
-    if (source->directory) {
-        error = AccessDenied;
-        return done(false);
-    }
-    if (IsLocked(from)) {
-        error = SharingViolation;
-        return done(false);
-    }
-    const std::string content = source->content;
-    const bool readOnly = source->readOnly;
-    const Existing existing = beforeWriting();
+namespace {
+// What the model's copy read of its source when it opened it.
+struct ModelCopySource : IFileSystem::CopySource {
+    std::string path;
+    std::string content;
+    bool readOnly = false;
+};
+}  // namespace
+
+ModelFileSystem::Error ModelFileSystem::OpenCopySource(const std::string& from, std::unique_ptr<CopySource>& source) {
+    const Error fault = Begin("open " + from, false);
+    if (cutNow_) throw Cut{};
+    if (fault) return Done(fault);
+    const Entry* entry = At(from);
+    if (!entry) return Done(ParentIsFolder(from) ? FileNotFound : PathNotFound);
+    if (entry->directory) return Done(AccessDenied);
+    if (IsLocked(from)) return Done(SharingViolation);
+    auto opened = std::make_unique<ModelCopySource>();
+    opened->path = from;
+    opened->content = entry->content;
+    opened->readOnly = entry->readOnly;
+    source = std::move(opened);
+    return Done(0);
+}
+
+// A fault of the copy's write is the target's refusal; a full disk takes back a file the copy
+// created and leaves one it wrote over cut short.
+ModelFileSystem::Error ModelFileSystem::WriteCopy(CopySource& copySource, const std::string& to, Existing existing) {
+    const auto& source = static_cast<const ModelCopySource&>(copySource);
+    const Error fault = Begin("copy " + source.path + " -> " + to, true);
+    const std::string& content = source.content;
     Entry* target = At(to);
     const bool targetWritable = target ? !target->directory && !target->readOnly && !IsLocked(to) : ParentIsFolder(to);
-    if (cut) {
+    if (cutNow_) {
         // Cut short while it wrote: half of the file is there.
         if (targetWritable && (!target || existing == Existing::Replace)) {
             if (target) writtenOverInPart_.insert(Key(to));
@@ -193,55 +206,40 @@ bool ModelFileSystem::Copy(const std::string& from, const std::string& to, const
         }
         throw Cut{};
     }
-    if (fault != 0 && fault != DiskFull) {
-        error = fault;
-        return done(false);
-    }
-    if (target && existing == Existing::Fail) {
-        error = FileExists;
-        return done(false);
-    }
-    if (!targetWritable) {
-        error = !target ? PathNotFound : IsLocked(to) ? SharingViolation : AccessDenied;
-        return done(false);
-    }
+    if (fault != 0 && fault != DiskFull) return Done(fault);
+    if (target && existing == Existing::Fail) return Done(FileExists);
+    if (!targetWritable) return Done(!target ? PathNotFound : IsLocked(to) ? SharingViolation : AccessDenied);
     if (fault == DiskFull) {
-        // The copy takes back a file it created; one it wrote over keeps what it got.
         if (target) {
             target->content = content.substr(0, content.size() / 2);
             writtenOverInPart_.insert(Key(to));
         }
-        error = DiskFull;
-        return done(false);
+        return Done(DiskFull);
     }
-    AddFile(target ? target->path : to, content, readOnly);
-    return done(true);
+    AddFile(target ? target->path : to, content, source.readOnly);
+    return Done(0);
 }
 
-bool ModelFileSystem::RemoveFile(const std::string& path) {
-    const bool failed = Begin("delete " + path, false) != 0;
+ModelFileSystem::Error ModelFileSystem::RemoveFile(const std::string& path) {
+    const Error fault = Begin("delete " + path, false);
     if (cutNow_) throw Cut{};
+    if (fault) return Done(fault);
     const Entry* entry = At(path);
-    if (failed || !entry || entry->directory || entry->readOnly || IsLocked(path)) return Done(false);
+    if (!entry) return Done(ParentIsFolder(path) ? FileNotFound : PathNotFound);
+    if (entry->directory || entry->readOnly) return Done(AccessDenied);
+    if (IsLocked(path)) return Done(SharingViolation);
     entries_.erase(Key(path));
-    return Done(true);
+    return Done(0);
 }
 
-bool ModelFileSystem::ClearReadOnly(const std::string& path) {
-    const bool failed = Begin("clear read-only " + path, false) != 0;
+ModelFileSystem::Error ModelFileSystem::SetReadOnly(const std::string& path, bool readOnly) {
+    const Error fault = Begin(std::string(readOnly ? "set" : "clear") + " read-only " + path, false);
     if (cutNow_) throw Cut{};
+    if (fault) return Done(fault);
     Entry* entry = At(path);
-    if (failed || !entry || entry->directory || !entry->readOnly || IsLocked(path)) return Done(false);
-    entry->readOnly = false;
-    return Done(true);
+    if (!entry) return Done(ParentIsFolder(path) ? FileNotFound : PathNotFound);
+    if (entry->directory) return Done(AccessDenied);
+    if (IsLocked(path)) return Done(SharingViolation);
+    entry->readOnly = readOnly;
+    return Done(0);
 }
-
-bool ModelFileSystem::SetReadOnly(const std::string& path) {
-    const bool failed = Begin("set read-only " + path, false) != 0;
-    if (cutNow_) throw Cut{};
-    Entry* entry = At(path);
-    if (failed || !entry || entry->directory) return Done(false);
-    entry->readOnly = true;
-    return Done(true);
-}
-

@@ -55,21 +55,19 @@ public:
 
     static std::string Key(const std::string& path);
 
-    void Enumerate(const std::string& pattern, const EachEntry& each) override;
-    bool IsDirectory(const std::string& path) override;
-    bool IsFile(const std::string& path) override;
-    bool MakeDirectory(const std::string& path) override;
-    bool RenameFile(const std::string& from, const std::string& to) override;
-    bool Copy(const std::string& from, const std::string& to, const BeforeWriting& beforeWriting,
-              unsigned long& error) override;
-    bool RemoveFile(const std::string& path) override;
-    bool ClearReadOnly(const std::string& path) override;
-    bool SetReadOnly(const std::string& path) override;
+    Error Enumerate(const std::string& pattern, const EachEntry& each) override;
+    Error GetAttributes(const std::string& path, Attributes& attributes) override;
+    Error MakeDirectory(const std::string& path) override;
+    Error RenameFile(const std::string& from, const std::string& to) override;
+    Error OpenCopySource(const std::string& from, std::unique_ptr<CopySource>& source) override;
+    Error WriteCopy(CopySource& source, const std::string& to, Existing existing) override;
+    Error RemoveFile(const std::string& path) override;
+    Error SetReadOnly(const std::string& path, bool readOnly) override;
 
 private:
     // Counts the operation; the error it is to fail with, or 0. Throws Cut at the cut.
     unsigned long Begin(const std::string& what, bool needsSpace);
-    bool Done(bool succeeded);  // notes the outcome in the journal
+    Error Done(Error error);  // notes the outcome in the journal
     Entry* At(const std::string& path);
     bool ParentIsFolder(const std::string& path) const;
     bool IsLocked(const std::string& path) const { return locked_.count(Key(path)) != 0; }

@@ -1,4 +1,5 @@
 #include "model/ModelFileSystem.h"
+#include "support/CopyWhole.h"
 
 #include <gtest/gtest.h>
 
@@ -31,32 +32,30 @@ TEST(ModelFileSystem, NamesAreComparedWithoutRegardToCaseAndListedInUpperCaseOrd
     folder.files.AddFile("C:\\f\\_b.fr3", "");
     folder.files.AddFile("C:\\f\\B.fr3", "");
     std::vector<std::string> listed;
-    folder.files.Enumerate("C:\\f\\*.FR3", [&](const std::string& name, bool) { listed.push_back(name); });
+    folder.files.Enumerate("C:\\f\\*.FR3", [&](const IFileSystem::Listed& entry) {
+        listed.push_back(entry.name);
+        EXPECT_EQ(entry.key, ModelFileSystem::Key(entry.name));
+    });
     EXPECT_EQ(listed, (std::vector<std::string>{"a.fr3", "B.fr3", "d.fr3", "ro.fr3", "_b.fr3"}));
 }
 
 TEST(ModelFileSystem, OperationsFailAsTheSystemsDo) {
     Folder folder;
     ModelFileSystem& files = folder.files;
-    unsigned long error = 0;
-    EXPECT_FALSE(files.RenameFile("C:\\f\\a.fr3", "C:\\f\\RO.fr3")) << "onto an existing name";
-    EXPECT_FALSE(files.RemoveFile("C:\\f\\ro.fr3")) << "read-only";
-    EXPECT_FALSE(files.Copy("C:\\f\\a.fr3", "C:\\f\\ro.fr3", [] { return Existing::Replace; }, error));
-    EXPECT_EQ(error, 5u) << "over a read-only file";
-    EXPECT_FALSE(files.Copy("C:\\f\\d.fr3", "C:\\f\\x.fr3", [] { return Existing::Fail; }, error));
-    EXPECT_EQ(error, 5u) << "from a folder";
-    EXPECT_FALSE(files.Copy("C:\\f\\a.fr3", "C:\\f\\RO.FR3", [] { return Existing::Fail; }, error));
-    EXPECT_EQ(error, 80u) << "onto an existing name, failing if it exists";
-    EXPECT_FALSE(files.Copy("C:\\f\\a.fr3", "C:\\missing\\a.fr3", [] { return Existing::Fail; }, error));
-    EXPECT_EQ(error, 3u);
+    EXPECT_EQ(files.RenameFile("C:\\f\\a.fr3", "C:\\f\\RO.fr3"), 183u) << "onto an existing name";
+    EXPECT_EQ(files.RemoveFile("C:\\f\\ro.fr3"), 5u) << "read-only";
+    EXPECT_EQ(CopyWhole(files, "C:\\f\\a.fr3", "C:\\f\\ro.fr3", Existing::Replace), 5u) << "over a read-only file";
+    EXPECT_EQ(CopyWhole(files, "C:\\f\\d.fr3", "C:\\f\\x.fr3", Existing::Fail), 5u) << "from a folder";
+    EXPECT_EQ(CopyWhole(files, "C:\\f\\a.fr3", "C:\\f\\RO.FR3", Existing::Fail), 80u)
+        << "onto an existing name, failing if it exists";
+    EXPECT_EQ(CopyWhole(files, "C:\\f\\a.fr3", "C:\\missing\\a.fr3", Existing::Fail), 3u);
     files.Lock("C:\\f\\a.fr3");
-    EXPECT_FALSE(files.RenameFile("C:\\f\\a.fr3", "C:\\f\\b.fr3")) << "held open";
-    EXPECT_FALSE(files.Copy("C:\\f\\a.fr3", "C:\\f\\b.fr3", [] { return Existing::Fail; }, error));
-    EXPECT_EQ(error, 32u);
+    EXPECT_EQ(files.RenameFile("C:\\f\\a.fr3", "C:\\f\\b.fr3"), 32u) << "held open";
+    EXPECT_EQ(CopyWhole(files, "C:\\f\\a.fr3", "C:\\f\\b.fr3", Existing::Fail), 32u);
     files.Unlock();
-    EXPECT_TRUE(files.ClearReadOnly("C:\\f\\ro.fr3"));
-    EXPECT_TRUE(files.RemoveFile("C:\\f\\ro.fr3"));
-    EXPECT_TRUE(files.Copy("C:\\f\\a.fr3", "C:\\f\\b.fr3", [] { return Existing::Fail; }, error));
+    EXPECT_EQ(files.SetReadOnly("C:\\f\\ro.fr3", false), 0u);
+    EXPECT_EQ(files.RemoveFile("C:\\f\\ro.fr3"), 0u);
+    EXPECT_EQ(CopyWhole(files, "C:\\f\\a.fr3", "C:\\f\\b.fr3", Existing::Fail), 0u);
     EXPECT_EQ(folder.Content("C:\\f\\b.fr3"), "a");
 }
 
@@ -68,18 +67,16 @@ TEST(ModelFileSystem, AFullDiskAndACutLeaveWhatTheSystemLeaves) {
     files.AddFile("C:\\f\\big", "0123456789");
     files.AddFile("C:\\f\\old", "old");
     files.DiskFullFrom(0);
-    unsigned long error = 0;
-    EXPECT_FALSE(files.Copy("C:\\f\\big", "C:\\f\\new", [] { return Existing::Fail; }, error));
-    EXPECT_EQ(error, 112u);
+    EXPECT_EQ(CopyWhole(files, "C:\\f\\big", "C:\\f\\new", Existing::Fail), 112u);
     EXPECT_EQ(folder.Content("C:\\f\\new"), "(none)");
-    EXPECT_FALSE(files.Copy("C:\\f\\big", "C:\\f\\old", [] { return Existing::Replace; }, error));
+    EXPECT_EQ(CopyWhole(files, "C:\\f\\big", "C:\\f\\old", Existing::Replace), 112u);
     EXPECT_EQ(folder.Content("C:\\f\\old"), "01234");
     EXPECT_EQ(files.WrittenOverInPart().count(ModelFileSystem::Key("C:\\f\\old")), 1u);
 
     files.ClearFaults();
-    files.CutAt(1);
+    files.CutAt(2);
     EXPECT_TRUE(files.IsFile("C:\\f\\big"));
-    EXPECT_THROW(files.Copy("C:\\f\\big", "C:\\f\\cut", [] { return Existing::Fail; }, error), ModelFileSystem::Cut);
+    EXPECT_THROW(CopyWhole(files, "C:\\f\\big", "C:\\f\\cut", Existing::Fail), ModelFileSystem::Cut);
     EXPECT_EQ(folder.Content("C:\\f\\cut"), "01234");
 }
 

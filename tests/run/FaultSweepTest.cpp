@@ -77,12 +77,12 @@ void CheckLogTellsOfTheFault(const Outcome& outcome, const Sweep& sweep, const s
     EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
     ASSERT_FALSE(outcome.failed.empty()) << where;
     const std::string& first = outcome.failed.front();
-    if (first.rfind("copy ", 0) == 0) {
+    if (first.rfind("copy ", 0) == 0 || first.rfind("open ", 0) == 0) {
         EXPECT_TRUE(Contains(outcome.log, "Copying FAILED (" + SystemErrorText(sweep.error) + ")")) << where;
     }
     const auto slash = first.find_last_of('\\');
     std::string fileName = first.substr(slash + 1);
-    if (fileName.empty() || first.rfind("enumerate ", 0) == 0 || first.rfind("is directory ", 0) == 0 ||
+    if (fileName.empty() || first.rfind("enumerate ", 0) == 0 || first.rfind("attributes ", 0) == 0 ||
         first.rfind("make directory ", 0) == 0)
         return;  // the run's own folder steps are not logged
     if (fileName[0] == '_') fileName.erase(0, 1);
@@ -159,22 +159,24 @@ struct Interrupted {};
 class InterruptedFileSystem : public FaultyFileSystem {
 public:
     explicit InterruptedFileSystem(int stopAt) : stopAt_(stopAt) {}
-    void Enumerate(const std::string& p, const EachEntry& each) override {
-        Tick();
-        FaultyFileSystem::Enumerate(p, each);
+    Error Enumerate(const std::string& p, const EachEntry& each) override {
+        return Tick(), FaultyFileSystem::Enumerate(p, each);
     }
-    bool IsDirectory(const std::string& p) override { return Tick(), FaultyFileSystem::IsDirectory(p); }
-    bool IsFile(const std::string& p) override { return Tick(), FaultyFileSystem::IsFile(p); }
-    bool MakeDirectory(const std::string& p) override { return Tick(), FaultyFileSystem::MakeDirectory(p); }
-    bool RenameFile(const std::string& f, const std::string& t) override {
+    Error GetAttributes(const std::string& p, Attributes& a) override {
+        return Tick(), FaultyFileSystem::GetAttributes(p, a);
+    }
+    Error MakeDirectory(const std::string& p) override { return Tick(), FaultyFileSystem::MakeDirectory(p); }
+    Error RenameFile(const std::string& f, const std::string& t) override {
         return Tick(), FaultyFileSystem::RenameFile(f, t);
     }
-    bool Copy(const std::string& f, const std::string& t, const BeforeWriting& b, unsigned long& e) override {
-        return Tick(), FaultyFileSystem::Copy(f, t, b, e);
+    Error OpenCopySource(const std::string& f, std::unique_ptr<CopySource>& s) override {
+        return Tick(), FaultyFileSystem::OpenCopySource(f, s);
     }
-    bool RemoveFile(const std::string& p) override { return Tick(), FaultyFileSystem::RemoveFile(p); }
-    bool ClearReadOnly(const std::string& p) override { return Tick(), FaultyFileSystem::ClearReadOnly(p); }
-    bool SetReadOnly(const std::string& p) override { return Tick(), FaultyFileSystem::SetReadOnly(p); }
+    Error WriteCopy(CopySource& s, const std::string& t, Existing e) override {
+        return Tick(), FaultyFileSystem::WriteCopy(s, t, e);
+    }
+    Error RemoveFile(const std::string& p) override { return Tick(), FaultyFileSystem::RemoveFile(p); }
+    Error SetReadOnly(const std::string& p, bool r) override { return Tick(), FaultyFileSystem::SetReadOnly(p, r); }
 
 private:
     void Tick() {

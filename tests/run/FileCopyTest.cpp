@@ -1,4 +1,5 @@
 #include "base/Handles.h"
+#include "support/CopyWhole.h"
 #include "support/TestFiles.h"
 #include "system/Win32FileSystem.h"
 
@@ -6,6 +7,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 // The run's copy against the real file system: what it keeps of the source, what it does to a
@@ -37,13 +39,10 @@ TEST(FileCopy, KeepsContentAttributesAndLastWriteTime) {
     ASSERT_TRUE(SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
 
     Win32FileSystem files;
-    unsigned long error = 0;
     for (const Existing existing : {Existing::Fail, Existing::Replace}) {
         const std::string target = folder / (existing == Existing::Fail ? "new.dll" : "replaced.dll");
         if (existing == Existing::Replace) WriteTextFile(target, "old, and longer than nothing");
-        ASSERT_TRUE(files.Copy(
-            source, target, [&] { return existing; }, error))
-            << error;
+        ASSERT_EQ(CopyWhole(files, source, target, existing), 0u);
         EXPECT_EQ(ReadTextFile(target), content);
         EXPECT_EQ(GetFileAttributesA(target.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
                   static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
@@ -57,24 +56,19 @@ TEST(FileCopy, OntoAFreeNameWritesNothingOverAFileInItsWay) {
     WriteTextFile(folder / "source.fr3", "new");
     WriteTextFile(folder / "target.fr3", "in the way");
     Win32FileSystem files;
-    unsigned long error = 0;
-    EXPECT_FALSE(files.Copy(
-        folder / "source.fr3", folder / "TARGET.fr3", [] { return Existing::Fail; }, error));
+    const IFileSystem::Error error = CopyWhole(files, folder / "source.fr3", folder / "TARGET.fr3", Existing::Fail);
     EXPECT_TRUE(IFileSystem::IsExistsError(error)) << error;
     EXPECT_EQ(ReadTextFile(folder / "target.fr3"), "in the way");
 }
 
-// A source that cannot be opened leaves the target as it was, whatever the target: missing, a
-// file, or one that the system finds under the name it is given (a trailing dot is dropped);
-// the copy does not even ask for room.
-TEST(FileCopy, ASourceThatCannotBeOpenedLeavesTheTargetAlone) {
+// A source that cannot be opened gives no source to write, and the copy goes no further.
+TEST(FileCopy, ASourceThatCannotBeOpenedGivesNothingToWrite) {
     TempFolder folder("copy-no-source");
     MakeFolder(folder / "a folder.fr3");
     WriteTextFile(folder / "written.fr3", "being written");
     KernelHandle writer(
         CreateFileA((folder / "written.fr3").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(writer);
-    WriteTextFile(folder / "x.fr3", "installed");
     struct Case {
         std::string source;
         unsigned long error;
@@ -82,21 +76,34 @@ TEST(FileCopy, ASourceThatCannotBeOpenedLeavesTheTargetAlone) {
     Win32FileSystem files;
     for (const Case& c : {Case{"missing.fr3", ERROR_FILE_NOT_FOUND}, Case{"a folder.fr3", ERROR_ACCESS_DENIED},
                           Case{"written.fr3", ERROR_SHARING_VIOLATION}}) {
-        for (const Existing existing : {Existing::Fail, Existing::Replace}) {
-            unsigned long error = 0;
-            bool madeRoom = false;
-            const auto makeRoom = [&] {
-                madeRoom = true;
-                return existing;
-            };
-            EXPECT_FALSE(files.Copy(folder / c.source, folder / "x.fr3.", makeRoom, error)) << c.source;
-            EXPECT_EQ(error, c.error) << c.source;
-            EXPECT_EQ(ReadTextFile(folder / "x.fr3"), "installed") << c.source;
-            EXPECT_FALSE(files.Copy(folder / c.source, folder / "new.fr3", makeRoom, error)) << c.source;
-            EXPECT_FALSE(PathExists(folder / "new.fr3")) << c.source;
-            EXPECT_FALSE(madeRoom) << c.source << ": the copy made room for a file it cannot read";
-        }
+        std::unique_ptr<IFileSystem::CopySource> source;
+        EXPECT_EQ(files.OpenCopySource(folder / c.source, source), c.error) << c.source;
+        EXPECT_FALSE(source) << c.source;
     }
+}
+
+// A write that failed can be made again from the same source, from its beginning: the retries
+// write a copy again after another program's brief refusal.
+TEST(FileCopy, ASourceIsWrittenAgainFromItsBeginning) {
+    TempFolder folder("copy-again");
+    std::string content(2 * 1024 * 1024 + 5, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 13 % 241);
+    WriteTextFile(folder / "source.exe", content);
+    WriteTextFile(folder / "held.exe", "held");
+    Win32FileSystem files;
+    std::unique_ptr<IFileSystem::CopySource> source;
+    ASSERT_EQ(files.OpenCopySource(folder / "source.exe", source), 0u);
+    {
+        KernelHandle holder(
+            CreateFileA((folder / "held.exe").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(holder);
+        EXPECT_EQ(files.WriteCopy(*source, folder / "held.exe", Existing::Replace),
+                  static_cast<unsigned long>(ERROR_SHARING_VIOLATION));
+    }
+    ASSERT_EQ(files.WriteCopy(*source, folder / "held.exe", Existing::Replace), 0u);
+    ASSERT_EQ(files.WriteCopy(*source, folder / "again.exe", Existing::Fail), 0u);
+    EXPECT_EQ(ReadTextFile(folder / "held.exe"), content);
+    EXPECT_EQ(ReadTextFile(folder / "again.exe"), content);
 }
 
 }  // namespace

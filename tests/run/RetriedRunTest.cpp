@@ -108,7 +108,9 @@ TEST(RetriedRun, ARefusalOfAnyStepIsTriedAgainAndTheRunEndsAsWithoutIt) {
             }
             EXPECT_EQ(pauses, std::vector<std::uint32_t>{RetryPacing::FirstPauseMs}) << where;
             EXPECT_EQ(outcome.log, clean.log) << where;
-            EXPECT_EQ(outcome.operations.size(), clean.operations.size() + 1) << where;
+            // "Access denied" is tried again only once the file's attributes are looked at.
+            const std::size_t lookUps = refusal.error == ERROR_ACCESS_DENIED ? 1 : 0;
+            EXPECT_EQ(outcome.operations.size(), clean.operations.size() + 1 + lookUps) << where;
             for (const auto& [name, old] : install.Before())
                 EXPECT_EQ(install.Installed(name), install.NewContentOf(name)) << where << ": " << name;
             EXPECT_TRUE(install.NoBackupLeft()) << where;

@@ -190,21 +190,21 @@ TEST(UpdateRun, ADirectoryNamedLikeATemplateFailsAndIsLoggedAsSuch) {
 // be (to stay under the backup's name, or to be taken for the installed file of a template that
 // the new version brings under that name), and the copy onto it fails.
 TEST(UpdateRun, AFolderAtAnInstalledNameStaysWhereItIs) {
-    for (const bool underscoredBrought : {false, true}) {
+    for (const bool underscoredIsNew : {false, true}) {
         Installation install("folder-installed");
         install.AddFamily({});
         MakeFolder(install.AppDir() + "Reports\\x.fr3");
         WriteTextFile(install.AppDir() + "Reports\\x.fr3\\inside.txt", "the user's");
         install.AddSource("Reports\\x.fr3", "new x");
-        if (underscoredBrought) install.AddSource("Reports\\_x.fr3", "new _x");
+        if (underscoredIsNew) install.AddSource("Reports\\_x.fr3", "new _x");
         const RunOutcome outcome = RunOn(install);
-        const std::string where = underscoredBrought ? "with _x.fr3 brought" : "alone";
+        const std::string where = underscoredIsNew ? "with a new _x.fr3" : "alone";
         EXPECT_EQ(ReadTextFile(install.AppDir() + "Reports\\x.fr3\\inside.txt"), "the user's") << where;
         EXPECT_EQ(StepOf(install, outcome, "Reports\\x.fr3").back(),
                   "Copying FAILED (" + SystemErrorText(ERROR_ACCESS_DENIED) + "). Renaming file: " +
                       Quote(install.AppDir() + "Reports\\_x.fr3") + " to " + Quote(install.AppDir() + "Reports\\x.fr3"))
             << where;
-        EXPECT_EQ(install.Installed("Reports\\_x.fr3"), underscoredBrought ? "new _x" : "") << where;
+        EXPECT_EQ(install.Installed("Reports\\_x.fr3"), underscoredIsNew ? "new _x" : "") << where;
         EXPECT_FALSE(PathExists(install.AppDir() + "Reports\\__x.fr3")) << where;
         EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
     }
@@ -346,23 +346,19 @@ TEST(UpdateRun, AFailedCopyOfAFileNewToTheInstallationLeavesNothing) {
 // file aside, or, where the copy does not get that far, while the run goes on.
 class FileInTheWay : public Win32FileSystem {
 public:
-    explicit FileInTheWay(std::string path) : path_(std::move(path)) {}
-    bool Copy(const std::string& from, const std::string& to, const BeforeWriting& beforeWriting,
-              unsigned long& error) override {
-        if (to != path_) return Win32FileSystem::Copy(from, to, beforeWriting, error);
-        if (!IsFile(from)) WriteTextFile(path_, "in the way");
-        return Win32FileSystem::Copy(
-            from, to,
-            [&] {
-                const Existing existing = beforeWriting();
-                WriteTextFile(path_, "in the way");
-                return existing;
-            },
-            error);
+    FileInTheWay(std::string path, std::string source) : path_(std::move(path)), source_(std::move(source)) {}
+    Error OpenCopySource(const std::string& from, std::unique_ptr<CopySource>& source) override {
+        const Error error = Win32FileSystem::OpenCopySource(from, source);
+        if (error != 0 && from == source_) WriteTextFile(path_, "in the way");
+        return error;
     }
-
+    Error WriteCopy(CopySource& source, const std::string& to, Existing existing) override {
+        if (to == path_) WriteTextFile(path_, "in the way");
+        return Win32FileSystem::WriteCopy(source, to, existing);
+    }
 private:
     std::string path_;
+    std::string source_;
 };
 
 // The file in the way is not the step's: it stays, and so does the installed file, in its backup.
@@ -376,7 +372,7 @@ TEST(UpdateRun, AFileInTheWayOfTheCopyStaysAndTheBackupBesideIt) {
                 install.AddFamily({"a.fr3"});
                 if (!installedBefore) DeleteFileA((install.AppDir() + name).c_str());
                 if (!sourceHasIt) DeleteFileA((install.SourceDir() + name).c_str());
-                FileInTheWay files(install.AppDir() + name);
+                FileInTheWay files(install.AppDir() + name, install.SourceDir() + name);
                 const RunOutcome outcome = RunOn(install, files, install.SourceDir());
                 const std::string where =
                     name + (installedBefore ? ", installed" : ", new") + (sourceHasIt ? "" : ", not in the source");
@@ -512,7 +508,7 @@ TEST(UpdateRun, ATemplateNamedLikeAnotherOnesBackupIsReplacedNotDeleted) {
     for (const Pair& pair :
          {Pair{"x.fr3", false}, Pair{"Case.fr3", false}, Pair{"~x.fr3", true}, Pair{"\xE9t\xE9.fr3", true}}) {
         for (const bool installedBefore : {true, false}) {
-            Installation install("brought-backup");
+            Installation install("new-file-at-backup");
             install.AddFamily({});
             // The pair in different letter case: the file system does not tell them apart.
             const std::string name = "Reports\\" + pair.name;

@@ -4,7 +4,15 @@
 
 #include <windows.h>
 
-bool FaultyFileSystem::Fails(const std::string& description, bool needsSpace) {
+namespace {
+// The real source, and its path for the record.
+struct RecordedSource : IFileSystem::CopySource {
+    std::string path;
+    std::unique_ptr<IFileSystem::CopySource> real;
+};
+}  // namespace
+
+IFileSystem::Error FaultyFileSystem::Fails(const std::string& description, bool needsSpace) {
     const int index = static_cast<int>(operations_.size());
     operations_.push_back(description);
     bool fails = false;
@@ -14,61 +22,61 @@ bool FaultyFileSystem::Fails(const std::string& description, bool needsSpace) {
         case Mode::FromThen: fails = index >= failAt_; break;
         case Mode::DiskFull: fails = index >= failAt_ && needsSpace; break;
     }
-    if (fails) {
-        failed_.push_back(description);
-        SetLastError(error_);
-    }
-    return fails;
+    if (!fails) return 0;
+    failed_.push_back(description);
+    return error_;
 }
 
-void FaultyFileSystem::Enumerate(const std::string& pattern, const EachEntry& each) {
-    if (Fails("enumerate " + pattern, false)) return;
-    real_.Enumerate(pattern, each);
+IFileSystem::Error FaultyFileSystem::Enumerate(const std::string& pattern, const EachEntry& each) {
+    if (const Error error = Fails("enumerate " + pattern, false)) return error;
+    return real_.Enumerate(pattern, each);
 }
 
-bool FaultyFileSystem::IsDirectory(const std::string& path) {
-    return !Fails("is directory " + path, false) && real_.IsDirectory(path);
+IFileSystem::Error FaultyFileSystem::GetAttributes(const std::string& path, Attributes& attributes) {
+    if (const Error error = Fails("attributes " + path, false)) return error;
+    return real_.GetAttributes(path, attributes);
 }
 
-bool FaultyFileSystem::IsFile(const std::string& path) {
-    return !Fails("is file " + path, false) && real_.IsFile(path);
+IFileSystem::Error FaultyFileSystem::MakeDirectory(const std::string& path) {
+    if (const Error error = Fails("make directory " + path, true)) return error;
+    return real_.MakeDirectory(path);
 }
 
-bool FaultyFileSystem::MakeDirectory(const std::string& path) {
-    return !Fails("make directory " + path, true) && real_.MakeDirectory(path);
+IFileSystem::Error FaultyFileSystem::RenameFile(const std::string& from, const std::string& to) {
+    if (const Error error = Fails("rename " + from + " -> " + to, false)) return error;
+    return real_.RenameFile(from, to);
 }
 
-bool FaultyFileSystem::RenameFile(const std::string& from, const std::string& to) {
-    return !Fails("rename " + from + " -> " + to, false) && real_.RenameFile(from, to);
+IFileSystem::Error FaultyFileSystem::OpenCopySource(const std::string& from, std::unique_ptr<CopySource>& source) {
+    if (const Error error = Fails("open " + from, false)) return error;
+    auto recorded = std::make_unique<RecordedSource>();
+    recorded->path = from;
+    if (const Error error = real_.OpenCopySource(from, recorded->real)) return error;
+    source = std::move(recorded);
+    return 0;
 }
 
-bool FaultyFileSystem::Copy(const std::string& from, const std::string& to, const BeforeWriting& beforeWriting,
-                            unsigned long& error) {
-    if (!Fails("copy " + from + " -> " + to, true)) return real_.Copy(from, to, beforeWriting, error);
-    FailCopy(from, to, beforeWriting, error);
-    return false;
+IFileSystem::Error FaultyFileSystem::WriteCopy(CopySource& source, const std::string& to, Existing existing) {
+    auto& recorded = static_cast<RecordedSource&>(source);
+    if (Fails("copy " + recorded.path + " -> " + to, true)) return FailCopy(recorded.path, to, existing);
+    return real_.WriteCopy(*recorded.real, to, existing);
 }
 
-// A copy made to fail fails as its target would: once its source is open and it has made room,
-// taking back the file it created. On a full disk, a file that it wrote over keeps what it got,
-// as the system's copy does.
-void FaultyFileSystem::FailCopy(const std::string& from, const std::string& to, const BeforeWriting& beforeWriting,
-                                unsigned long& error) {
-    const Existing existing = beforeWriting();
+// A write made to fail fails as its target would. On a full disk, a file that it wrote over
+// keeps what it got, as the system's copy does.
+IFileSystem::Error FaultyFileSystem::FailCopy(const std::string& from, const std::string& to, Existing existing) {
     const std::string source = ReadTextFile(from);
     if (error_ == ERROR_DISK_FULL && existing == Existing::Replace && real_.IsFile(to) && !source.empty())
         WriteTextFile(to, source.substr(0, source.size() / 2));
-    error = error_;
+    return error_;
 }
 
-bool FaultyFileSystem::RemoveFile(const std::string& path) {
-    return !Fails("delete " + path, false) && real_.RemoveFile(path);
+IFileSystem::Error FaultyFileSystem::RemoveFile(const std::string& path) {
+    if (const Error error = Fails("delete " + path, false)) return error;
+    return real_.RemoveFile(path);
 }
 
-bool FaultyFileSystem::ClearReadOnly(const std::string& path) {
-    return !Fails("clear read-only " + path, false) && real_.ClearReadOnly(path);
-}
-
-bool FaultyFileSystem::SetReadOnly(const std::string& path) {
-    return !Fails("set read-only " + path, false) && real_.SetReadOnly(path);
+IFileSystem::Error FaultyFileSystem::SetReadOnly(const std::string& path, bool readOnly) {
+    if (const Error error = Fails(std::string(readOnly ? "set" : "clear") + " read-only " + path, false)) return error;
+    return real_.SetReadOnly(path, readOnly);
 }

@@ -24,23 +24,20 @@ public:
     const std::vector<std::string>& Operations() const { return operations_; }
     const std::vector<std::string>& Failed() const { return failed_; }
 
-    void Enumerate(const std::string& pattern, const EachEntry& each) override;
-    bool IsDirectory(const std::string& path) override;
-    bool IsFile(const std::string& path) override;
-    bool MakeDirectory(const std::string& path) override;
-    bool RenameFile(const std::string& from, const std::string& to) override;
-    bool Copy(const std::string& from, const std::string& to, const BeforeWriting& beforeWriting,
-              unsigned long& error) override;
-    bool RemoveFile(const std::string& path) override;
-    bool ClearReadOnly(const std::string& path) override;
-    bool SetReadOnly(const std::string& path) override;
+    Error Enumerate(const std::string& pattern, const EachEntry& each) override;
+    Error GetAttributes(const std::string& path, Attributes& attributes) override;
+    Error MakeDirectory(const std::string& path) override;
+    Error RenameFile(const std::string& from, const std::string& to) override;
+    Error OpenCopySource(const std::string& from, std::unique_ptr<CopySource>& source) override;
+    Error WriteCopy(CopySource& source, const std::string& to, Existing existing) override;
+    Error RemoveFile(const std::string& path) override;
+    Error SetReadOnly(const std::string& path, bool readOnly) override;
 
 private:
-    // Records the operation; true when it is to fail.
-    bool Fails(const std::string& description, bool needsSpace);
+    // Records the operation; the error it is to fail with, or 0.
+    Error Fails(const std::string& description, bool needsSpace);
     // A copy made to fail, as the system fails it.
-    void FailCopy(const std::string& from, const std::string& to, const BeforeWriting& beforeWriting,
-                  unsigned long& error);
+    Error FailCopy(const std::string& from, const std::string& to, Existing existing);
 
     Win32FileSystem real_;
     std::vector<std::string> operations_;
