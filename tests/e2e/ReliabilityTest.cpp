@@ -135,20 +135,19 @@ std::uint64_t FileIdentity(const std::string& path) {
 
 // VaultDesk.exe's step meets a lock. A lock on the installed file is taken while the large
 // Pandex.exe before it is copied, and must be in place before the step's rename; one on the
-// backup is taken the moment the rename makes it, while the large new VaultDesk.exe is copied,
-// or before the rename back when the source lacks it.
+// backup is taken the moment the rename makes it, while the large new VaultDesk.exe is copied.
+// (A step whose new file cannot be opened makes no backup; a rename back that meets a lock is
+// in the run tests.)
 TEST(BriefLocks, AStepThatMeetsALockGoesOnOnceItIsLetGoAndLogsAsWithoutIt) {
     struct Case {
         const char* what;
         bool onBackup;
         DWORD share;
-        bool sourceLacks;
     };
     const Case cases[] = {
-        {"the backup, held from the moment it is made", true, FILE_SHARE_READ, false},
-        {"the installed file, held with read sharing", false, FILE_SHARE_READ, false},
-        {"the backup, held while the source lacks the file", true, FILE_SHARE_READ, true},
-        {"the installed file, held with read and write sharing", false, FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+        {"the backup, held from the moment it is made", true, FILE_SHARE_READ},
+        {"the installed file, held with read sharing", false, FILE_SHARE_READ},
+        {"the installed file, held with read and write sharing", false, FILE_SHARE_READ | FILE_SHARE_WRITE},
     };
     const std::string name = "VaultDesk.exe";
     const std::string newContent = std::string(LargeFile, 'v');
@@ -166,10 +165,7 @@ TEST(BriefLocks, AStepThatMeetsALockGoesOnOnceItIsLetGoAndLogsAsWithoutIt) {
             const std::string renaming = "Renaming file: " + Quote(target);
             const std::string copyingBefore = "Copying file: " + Quote(install.SourceDir() + "Pandex.exe");
             WriteTextFile(install.SourceDir() + "Pandex.exe", std::string(LargeFile, 'p'));
-            if (c.sourceLacks)
-                DeleteFileA((install.SourceDir() + name).c_str());
-            else
-                WriteTextFile(install.SourceDir() + name, newContent);
+            WriteTextFile(install.SourceDir() + name, newContent);
             installedFile = FileIdentity(target);
 
             std::optional<BriefLock> lock;
@@ -187,14 +183,9 @@ TEST(BriefLocks, AStepThatMeetsALockGoesOnOnceItIsLetGoAndLogsAsWithoutIt) {
         const UpdaterInstallation& install = *tried;
         const std::string target = install.AppDir() + name;
 
-        EXPECT_EQ(install.LogBytes(), install.ExpectedLog(Arguments(install), c.sourceLacks ? name : "")) << c.what;
-        if (c.sourceLacks) {
-            EXPECT_EQ(install.Installed(name), install.OldContentOf(name)) << c.what;
-            EXPECT_EQ(FileIdentity(target), installedFile) << c.what;
-        } else {
-            EXPECT_TRUE(install.Installed(name) == newContent) << c.what;
-            EXPECT_NE(FileIdentity(target), installedFile) << c.what << ": copied over in place, without a backup";
-        }
+        EXPECT_EQ(install.LogBytes(), install.ExpectedLog(Arguments(install), "")) << c.what;
+        EXPECT_TRUE(install.Installed(name) == newContent) << c.what;
+        EXPECT_NE(FileIdentity(target), installedFile) << c.what << ": copied over in place, without a backup";
         EXPECT_TRUE(install.NoBackupLeft()) << c.what;
     }
 }

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <numeric>
 #include <string>
@@ -118,6 +119,28 @@ TEST(RetriedRun, ARefusalOfAnyStepIsTriedAgainAndTheRunEndsAsWithoutIt) {
         }
     }
     std::printf("retried runs: %d\n", runs);
+}
+
+// A copy that fails on a full disk, then a rename back that meets a lock: the rename back is
+// tried again, and the installed file is back under its name.
+TEST(RetriedRun, ARenameBackThatMeetsALockIsTriedAgain) {
+    const Outcome clean = CleanRun(false);
+    const auto copy = std::find_if(clean.operations.begin(), clean.operations.end(), [](const std::string& operation) {
+        return StartsWith(operation, "copy ") && operation.find("Pandex.exe -> ") != std::string::npos;
+    });
+    ASSERT_NE(copy, clean.operations.end());
+    const int at = static_cast<int>(copy - clean.operations.begin());
+    Installation install("retry-back");
+    install.AddFamily(Templates);
+    FaultyFileSystem files;
+    files.FailAt(at, ERROR_DISK_FULL, FaultyFileSystem::Mode::Single);
+    files.AlsoFailAt(at + 1, ERROR_SHARING_VIOLATION);
+    const Outcome outcome = RunThrough(install, files, true);
+    ASSERT_EQ(outcome.failed.size(), 2u);
+    EXPECT_TRUE(StartsWith(outcome.failed[1], "rename ")) << outcome.failed[1];
+    EXPECT_EQ(pauses, std::vector<std::uint32_t>{RetryPacing::FirstPauseMs});
+    EXPECT_EQ(install.Installed("Pandex.exe"), install.OldContentOf("Pandex.exe"));
+    EXPECT_TRUE(install.NoBackupLeft());
 }
 
 // A folder that refuses everything: the run's pauses stop at the budget, every later call fails

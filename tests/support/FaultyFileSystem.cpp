@@ -22,9 +22,10 @@ IFileSystem::Error FaultyFileSystem::Fails(const std::string& description, bool 
         case Mode::FromThen: fails = index >= failAt_; break;
         case Mode::DiskFull: fails = index >= failAt_ && needsSpace; break;
     }
-    if (!fails) return 0;
+    const auto also = alsoFailing_.find(index);
+    if (!fails && also == alsoFailing_.end()) return 0;
     failed_.push_back(description);
-    return error_;
+    return fails ? error_ : also->second;
 }
 
 IFileSystem::Error FaultyFileSystem::Enumerate(const std::string& pattern, const EachEntry& each) {

@@ -2,6 +2,7 @@
 
 #include "system/Win32FileSystem.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ public:
         error_ = error;
         mode_ = mode;
     }
+    // Operation index fails with error too, whatever the mode.
+    void AlsoFailAt(int index, unsigned long error) { alsoFailing_[index] = error; }
     const std::vector<std::string>& Operations() const { return operations_; }
     const std::vector<std::string>& Failed() const { return failed_; }
 
@@ -44,5 +47,6 @@ private:
     int failAt_ = -1;
     unsigned long error_ = 0;
     Mode mode_ = Mode::None;
+    std::map<int, unsigned long> alsoFailing_;
     std::vector<std::string> failed_;
 };
