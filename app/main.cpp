@@ -1,6 +1,7 @@
 #include "classlib/Application.h"
 #include "classlib/Exception.h"
 #include "core/PathRules.h"
+#include "core/RunFolders.h"
 #include "form/uMain.h"
 #include "system/InstallationClaim.h"
 #include "system/OwnExecutable.h"
@@ -35,7 +36,7 @@ void __verbose_terminate_handler() { std::abort(); }
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     RestrictDllSearch();
     // Started again while a run is under way on this installation: nothing to do, nothing shown.
-    InstallationClaim claim(CombinePath(DirectoryPart(OwnExecutablePath()), InstallationClaim::FileName));
+    InstallationClaim claim(FoldersARunWritesIn(DirectoryPart(OwnExecutablePath()) + "\\"));
     if (!claim.Held()) return 0;
     try {
         Application->Initialize();

@@ -26,20 +26,37 @@ bool GoingAway(HANDLE file) {
            standard.DeletePending || standard.NumberOfLinks == 0;
 }
 
-bool Absent(const std::wstring& path) {
-    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+// A file of a claim that is ending cannot be opened for a moment (access denied); a folder at
+// the name, a file held without sharing or a name that cannot be made stays as it is.
+bool MayComeFree(const std::wstring& path, DWORD error) {
+    if (error != ERROR_ACCESS_DENIED) return false;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace
+
+InstallationClaim::InstallationClaim(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) {
+        for (const char* name : {FileName, OtherFileName}) {
+            const std::wstring path = WideFromUtf8(folder + name);
+            Lock lock;
+            const Outcome outcome = Take(path, lock);
+            if (outcome == Outcome::TakenByAnotherRun) {
+                locks_.clear();
+                return;
+            }
+            if (outcome == Outcome::Held) locks_.push_back(std::move(lock));
+        }
+    }
+    held_ = true;
+}
 
 // Only the holder opens the file to be deleted on close: a start that finds the claim taken
 // leaves the file as it is. A holder deletes it before its lock goes (its last handle closes
 // after that one), so a start that gets the lock of a file on its way out sees it going and
 // tries again on whatever file then has the name.
-InstallationClaim::InstallationClaim(const std::string& file) {
-    const std::wstring path = WideFromUtf8(file);
+InstallationClaim::Outcome InstallationClaim::Take(const std::wstring& path, Lock& held) {
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         if (attempt > 0) Sleep(PauseMs);
         // Opened for writing, so that the lock reaches the file itself wherever the system keeps
@@ -48,26 +65,26 @@ InstallationClaim::InstallationClaim(const std::string& file) {
             CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, ShareAll, nullptr, OPEN_ALWAYS, 0, nullptr));
         if (!lock) lock.reset(CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
         if (!lock) {
-            if (!Absent(path)) continue;
-            held_ = true;  // the folder cannot hold the file
-            return;
+            if (MayComeFree(path, GetLastError())) continue;
+            return Outcome::Unavailable;
         }
         OVERLAPPED firstByte{};
-        if (!LockFileEx(lock.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &firstByte)) return;
+        if (!LockFileEx(lock.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &firstByte))
+            return GetLastError() == ERROR_LOCK_VIOLATION ? Outcome::TakenByAnotherRun : Outcome::Unavailable;
         KernelHandle named(
             CreateFileW(path.c_str(), DELETE, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
         // A file that may not be deleted (read-only, or on a read-only share) stays after the claim.
         if (!named) named.reset(CreateFileW(path.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
         if (!named || !SameFile(lock.get(), named.get()) || GoingAway(lock.get())) continue;
-        lock_ = std::move(lock);
-        named_ = std::move(named);
-        held_ = true;
-        return;
+        held.lock = std::move(lock);
+        held.named = std::move(named);
+        return Outcome::Held;
     }
+    return Outcome::Unavailable;
 }
 
 void InstallationClaim::End() {
-    named_.reset();
-    lock_.reset();
+    // Each file goes before its lock: the deleting handle closes first.
+    locks_.clear();
     held_ = false;
 }

@@ -1,3 +1,5 @@
+#include "base/Handles.h"
+#include "core/RunFolders.h"
 #include "support/LinuxSide.h"
 #include "support/UpdaterInstallation.h"
 #include "system/InstallationClaim.h"
@@ -22,25 +24,33 @@ std::vector<std::string> ManyTemplates(int count) {
     return names;
 }
 
-void WaitForTheFirstCopy(const UpdaterInstallation& install) {
+// Until the run of updater has copied a file, or has ended.
+void WaitForTheFirstCopy(const UpdaterInstallation& install, ChildProcess& updater) {
     const DWORD start = GetTickCount();
-    while (install.LogBytes().find("Copying OK") == std::string::npos && GetTickCount() - start < RunLimitMs) Sleep(5);
+    while (install.LogBytes().find("Copying OK") == std::string::npos && updater.WaitForExit(0) == STILL_ACTIVE &&
+           GetTickCount() - start < RunLimitMs)
+        Sleep(5);
 }
 
 // The run of folder (an installation's AppDir) completed on its own: every line once, every file
-// new, no backup and no claim file left, the main program started once.
-void ExpectOneWholeRun(const UpdaterInstallation& install, const std::string& folder) {
+// new, no backup and no claim file left (but taken, what took a claim file's name), the main
+// program started once.
+void ExpectOneWholeRun(const UpdaterInstallation& install, const std::string& folder, const std::string& taken = "") {
     const std::vector<std::string> log = LogLines(ReadTextFile(folder + "OstrelUpdater.log"));
-    // The header's lines are not looked at: on a loaded machine the first tick may come before
-    // the window is shown.
     const auto start = std::find(log.begin(), log.end(), "START");
-    ASSERT_NE(start, log.end()) << folder;
+    ASSERT_EQ(start - log.begin(), 4) << folder;
+    EXPECT_EQ(log[0], "TfmUpdater::FormCreate") << folder;
+    EXPECT_EQ(log[2], "TfmUpdater::FormShow 1") << folder;
+    EXPECT_EQ(log[3], "TfmUpdater::FormShow 2") << folder;
     EXPECT_EQ(CheckRunLines(log, static_cast<std::size_t>(start - log.begin())), "") << folder;
     EXPECT_EQ(std::count(log.begin(), log.end(), "Copying OK"), static_cast<long>(install.Before().size())) << folder;
     EXPECT_EQ(log.end() - start, static_cast<long>(1 + 3 * install.Before().size())) << folder;
     for (const auto& [name, content] : install.Before())
         EXPECT_EQ(ReadTextFile(folder + name), install.NewContentOf(name)) << folder << name;
-    EXPECT_FALSE(PathExists(folder + InstallationClaim::FileName)) << folder;
+    for (const std::string& claimFolder : FoldersARunWritesIn(folder)) {
+        for (const char* name : {InstallationClaim::FileName, InstallationClaim::OtherFileName})
+            EXPECT_TRUE(claimFolder + name == taken || !PathExists(claimFolder + name)) << claimFolder << name;
+    }
     for (const std::string& name : FolderEntries(folder + "Reports"))
         EXPECT_NE(name[0], '_') << folder << "Reports\\" << name;
     Sleep(1000);
@@ -75,7 +85,7 @@ void StartTwice(Way way) {
 
     const std::string commandLine = Quote(install.Updater()) + " " + Quote(install.SourceDir());
     ChildProcess first(install.Updater(), commandLine);
-    WaitForTheFirstCopy(install);
+    WaitForTheFirstCopy(install, first);
 
     if (way == Way::OtherWorkstation) {
         // That machine reaches the installation as a folder of its own Z: drive.
@@ -125,13 +135,81 @@ TEST(Claim, TwoInstallationsWhoseFoldersDifferOnlyInCaseEachGetTheirRun) {
     DeleteFileA((install.AppDir() + "only-here").c_str());
 
     ChildProcess first(install.Updater(), Quote(install.Updater()) + " " + Quote(install.SourceDir()));
-    WaitForTheFirstCopy(install);
+    WaitForTheFirstCopy(install, first);
     ChildProcess second(other + "OstrelUpdater.exe",
                         Quote(other + "OstrelUpdater.exe") + " " + Quote(install.SourceDir()));
     ASSERT_EQ(first.WaitForExit(RunLimitMs), 0u);
     ASSERT_EQ(second.WaitForExit(RunLimitMs), 0u);
     ExpectOneWholeRun(install, install.AppDir());
     ExpectOneWholeRun(install, other);
+}
+
+// Where the claim's file is taken (a folder of its name; a file that another program holds open
+// and shares with nobody), the run goes ahead, and a second start during it still ends at once.
+TEST(Claim, WhereItsFileIsTakenARunGoesAheadAndASecondStartStillEndsAtOnce) {
+    for (const bool byAFolder : {true, false}) {
+        UpdaterInstallation install(byAFolder ? "claim-folder" : "claim-held", ManyTemplates(600));
+        const std::string claimFile = install.AppDir() + InstallationClaim::FileName;
+        KernelHandle held;
+        if (byAFolder)
+            MakeFolder(claimFile);
+        else
+            held.reset(
+                CreateFileA(claimFile.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+        ASSERT_TRUE(byAFolder || held) << GetLastError();
+
+        const std::string commandLine = Quote(install.Updater()) + " " + Quote(install.SourceDir());
+        ChildProcess first(install.Updater(), commandLine);
+        WaitForTheFirstCopy(install, first);
+        ChildProcess second(install.Updater(), commandLine);
+        EXPECT_EQ(second.WaitForExit(30000), 0u) << byAFolder;
+        EXPECT_EQ(first.WaitForExit(0), static_cast<DWORD>(STILL_ACTIVE)) << byAFolder << ": no run, or two";
+        ASSERT_EQ(first.WaitForExit(RunLimitMs), 0u) << byAFolder;
+        ExpectOneWholeRun(install, install.AppDir(), claimFile);
+        EXPECT_EQ(IsFolder(claimFile), byAFolder);
+        EXPECT_TRUE(PathExists(claimFile)) << byAFolder;
+    }
+}
+
+// A read-only installation folder whose Reports may be written (another share mounted there):
+// a second start ends at once, the claim holding in Reports.
+TEST(Claim, OnAReadOnlyInstallationWhoseReportsCanBeWrittenASecondStartEndsAtOnce) {
+    UpdaterInstallation install("claim-reports-only", ManyTemplates(600));
+    const std::string folder = InQuotes(UnixPath(install.AppDir()));
+    const std::string reports = InQuotes(UnixPath(install.AppDir() + "Reports"));
+    const std::string writable = InQuotes(UnixPath(install.Root()) + "/reports");
+    OnLinux("mv " + reports + " " + writable + " && mkdir " + reports + " && mount --bind " + folder + " " + folder +
+            " && mount -o remount,bind,ro " + folder + " " + folder + " && mount --bind " + writable + " " + reports);
+    struct Unmount {
+        std::string folder, reports, writable;
+        ~Unmount() {
+            OnLinux("umount " + reports + "; umount " + folder + "; rmdir " + reports + " && mv " + writable + " " +
+                    reports);
+        }
+    } unmount{folder, reports, writable};
+    if (CreateDirectoryA((install.AppDir() + "probe").c_str(), nullptr)) {
+        RemoveDirectoryA((install.AppDir() + "probe").c_str());
+        GTEST_SKIP() << "the installation could not be made read-only (mounting needs root)";
+    }
+    ASSERT_TRUE(CreateDirectoryA((install.AppDir() + "Reports\\probe").c_str(), nullptr));
+    RemoveDirectoryA((install.AppDir() + "Reports\\probe").c_str());
+
+    const std::string commandLine = Quote(install.Updater()) + " " + Quote(install.SourceDir());
+    ChildProcess first(install.Updater(), commandLine);
+    // No log here: the run has begun once the first template is new.
+    const std::string firstTemplate = "Reports\\t0.fr3";
+    const DWORD start = GetTickCount();
+    while (install.Installed(firstTemplate) != install.NewContentOf(firstTemplate) &&
+           first.WaitForExit(0) == STILL_ACTIVE && GetTickCount() - start < RunLimitMs)
+        Sleep(5);
+    ChildProcess second(install.Updater(), commandLine);
+    EXPECT_EQ(second.WaitForExit(30000), 0u);
+    EXPECT_EQ(first.WaitForExit(0), static_cast<DWORD>(STILL_ACTIVE)) << "the first run ended before the second start";
+    ASSERT_EQ(first.WaitForExit(RunLimitMs), 0u);
+    for (const std::string& name : ManyTemplates(600)) {
+        EXPECT_EQ(install.Installed("Reports\\" + name), install.NewContentOf("Reports\\" + name)) << name;
+    }
+    EXPECT_EQ(FolderEntries(install.AppDir() + "Reports").size(), 600u) << "a backup or a claim file is left";
 }
 
 // Where the folder cannot hold the claim's file, the run goes ahead: it can change nothing there.

@@ -1,4 +1,4 @@
-#include "core/PathRules.h"
+#include "base/Handles.h"
 #include "support/TestFiles.h"
 #include "system/CodePage.h"
 #include "system/InstallationClaim.h"
@@ -11,29 +11,33 @@
 
 namespace {
 
-std::string ClaimFile(const TempFolder& folder) { return folder / InstallationClaim::FileName; }
-// The claim on the installation folder that path names.
-InstallationClaim ClaimOn(const std::string& path) {
-    return InstallationClaim(CombinePath(path, InstallationClaim::FileName));
-}
-
 // A claim held in this process stands for an updater running; a second one is another start.
+InstallationClaim ClaimOn(const std::vector<std::string>& folders) {
+    std::vector<std::string> withSeparators;
+    for (const std::string& folder : folders) withSeparators.push_back(folder + "\\");
+    return InstallationClaim(withSeparators);
+}
+InstallationClaim ClaimOn(const std::string& folder) { return ClaimOn(std::vector<std::string>{folder}); }
+
+const char* const Names[] = {InstallationClaim::FileName, InstallationClaim::OtherFileName};
+
 TEST(InstallationClaim, OnePerFolderWhicheverPathNamesIt) {
     TempFolder folder("claim-\u041E\u0442\u0447\u0451\u0442-\uFF41");
     MakeFolder(folder / "inner");
     InstallationClaim running = ClaimOn(folder.Path());
     ASSERT_TRUE(running.Held());
-    EXPECT_TRUE(PathExists(ClaimFile(folder)));
+    for (const char* name : Names) EXPECT_TRUE(PathExists(folder / name)) << name;
     const std::string shouted = FoldedName(folder.Path());  // the name's letters in upper case
-    for (const std::string& path : {folder.Path(), shouted, folder.Path() + "\\", folder / "inner\\.."})
+    for (const std::string& path : {folder.Path(), shouted, folder / "inner\\.."})
         EXPECT_FALSE(ClaimOn(path).Held()) << path;
     EXPECT_TRUE(ClaimOn(folder / "inner").Held()) << "another folder";
-    EXPECT_TRUE(PathExists(ClaimFile(folder))) << "a start that found the claim taken removed its file";
+    for (const char* name : Names)
+        EXPECT_TRUE(PathExists(folder / name)) << name << ": a start that found the claim taken removed it";
 
     running.End();
     EXPECT_FALSE(running.Held());
-    EXPECT_FALSE(PathExists(ClaimFile(folder))) << "the claim's file stayed";
-    EXPECT_FALSE(PathExists(folder / "inner\\" + InstallationClaim::FileName));
+    for (const char* name : Names) EXPECT_FALSE(PathExists(folder / name)) << name << " stayed";
+    EXPECT_EQ(FolderEntries(folder / "inner"), std::vector<std::string>{});
     EXPECT_TRUE(ClaimOn(folder.Path()).Held()) << "a released claim can be taken again";
 }
 
@@ -41,16 +45,79 @@ TEST(InstallationClaim, OnePerFolderWhicheverPathNamesIt) {
 TEST(InstallationClaim, AFileLeftBehindIsTakenOver) {
     for (const bool readOnly : {false, true}) {
         TempFolder folder("claim-left");
-        WriteTextFile(ClaimFile(folder), "left");
-        if (readOnly) SetFileAttributesA(ClaimFile(folder).c_str(), FILE_ATTRIBUTE_READONLY);
+        const std::string left = folder / InstallationClaim::FileName;
+        WriteTextFile(left, "left");
+        if (readOnly) SetFileAttributesA(left.c_str(), FILE_ATTRIBUTE_READONLY);
         {
             InstallationClaim claim = ClaimOn(folder.Path());
             EXPECT_TRUE(claim.Held()) << readOnly;
             EXPECT_FALSE(ClaimOn(folder.Path()).Held()) << readOnly;
         }
-        EXPECT_EQ(PathExists(ClaimFile(folder)), readOnly);
+        EXPECT_EQ(PathExists(left), readOnly);
         EXPECT_TRUE(ClaimOn(folder.Path()).Held()) << readOnly;
     }
+}
+
+// What takes a claim file's name from the claim: a folder of that name, or the file held open
+// by another program that shares it with nobody.
+enum class Taken { ByAFolder, ByAnotherProgram };
+
+KernelHandle Take(const std::string& path, Taken way) {
+    if (way == Taken::ByAFolder) {
+        MakeFolder(path);
+        return KernelHandle();
+    }
+    return KernelHandle(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr));
+}
+
+// A start ends only where another run holds the claim: one whose file is taken goes ahead on the
+// other name, which keeps a second start out, and leaves what took the name as it is.
+TEST(InstallationClaim, WhereOneNameIsTakenTheOtherKeepsTwoStartsApart) {
+    for (const Taken way : {Taken::ByAFolder, Taken::ByAnotherProgram}) {
+        for (const char* name : Names) {
+            const std::string where = std::string(name) + (way == Taken::ByAFolder ? " a folder" : " held");
+            TempFolder folder("claim-taken");
+            const KernelHandle holder = Take(folder / name, way);
+            {
+                InstallationClaim running = ClaimOn(folder.Path());
+                ASSERT_TRUE(running.Held()) << where;
+                EXPECT_FALSE(ClaimOn(folder.Path()).Held()) << where;
+            }
+            EXPECT_TRUE(ClaimOn(folder.Path()).Held()) << where << ": the claim did not end";
+            EXPECT_EQ(IsFolder(folder / name), way == Taken::ByAFolder) << where;
+            EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{name}) << where;
+        }
+    }
+}
+
+// The program that held the first name lets it go while a run holds the claim on the other: a
+// start then gets the first, and still finds the claim taken.
+TEST(InstallationClaim, ANameThatComesFreeDuringARunDoesNotLetASecondStartIn) {
+    TempFolder folder("claim-freed");
+    KernelHandle holder = Take(folder / InstallationClaim::FileName, Taken::ByAnotherProgram);
+    InstallationClaim running = ClaimOn(folder.Path());
+    ASSERT_TRUE(running.Held());
+    holder.reset();
+    DeleteFileA((folder / InstallationClaim::FileName).c_str());
+    EXPECT_FALSE(ClaimOn(folder.Path()).Held());
+    EXPECT_FALSE(PathExists(folder / InstallationClaim::FileName)) << "the start that gave up left its file";
+}
+
+// The claim holds in every folder a run writes in: where the installation folder can hold no
+// claim file (here: it cannot be reached), a subfolder's keeps a second start out. Where no
+// folder can hold one, the start goes ahead.
+TEST(InstallationClaim, HoldsInEveryFolderThatCanHoldItsFiles) {
+    TempFolder folder("claim-folders");
+    MakeFolder(folder / "Reports");
+    const std::vector<std::string> folders = {folder / "missing", folder / "Reports"};
+    {
+        InstallationClaim running = ClaimOn(folders);
+        ASSERT_TRUE(running.Held());
+        EXPECT_FALSE(ClaimOn(folders).Held());
+    }
+    for (const char* name : Names) Take(folder / "Reports\\" + name, Taken::ByAFolder);
+    InstallationClaim running = ClaimOn(folders);
+    EXPECT_TRUE(running.Held()) << "no claim file could be had, and the start gave up";
 }
 
 }  // namespace
