@@ -2,6 +2,7 @@
 
 #include "NamedFiles.h"
 #include "PathRules.h"
+#include "RunFolders.h"
 #include "base/ErrorText.h"
 #include "system/CodePage.h"
 
@@ -11,7 +12,6 @@
 #include <vector>
 
 namespace {
-const char* const TemplateFolder = "Reports";
 const char* const TemplatePattern = "*.fr3";
 
 // A fixed name, its key folded once.
