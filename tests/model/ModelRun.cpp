@@ -229,7 +229,8 @@ private:
             }
             // A template's failed copy and the rename back share one line; a named file's take two.
             const std::string line = at < log.size() ? log[at++] : std::string();
-            if (line.rfind("Copying FAILED (", 0) == 0) {
+            // A failed copy always gives a reason: the system's text, or the error's code.
+            if (line.rfind("Copying FAILED (", 0) == 0 && line.rfind("Copying FAILED ()", 0) != 0) {
                 const std::string ending = "). " + back;
                 if (name.rfind("Reports\\", 0) == 0) {
                     if (line.size() > ending.size() && line.compare(line.size() - ending.size(), ending.size(), ending) == 0)

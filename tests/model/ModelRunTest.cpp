@@ -36,7 +36,7 @@ TEST(ModelRun, FaultsStaleAndBroughtBackupsReadOnlyFilesAndLocksKeepEveryRule) {
     scenario.names.push_back(Both("_Pandex.exe", Kind::ReadOnlyFile, Kind::None));  // a stale backup
     scenario.names.push_back(Both("Reports\\c.fr3", Kind::ReadOnlyFile, Kind::Folder));
     scenario.names[4].lockedInstalled = true;
-    for (const unsigned long error : {5ul, 32ul, 112ul}) {
+    for (const unsigned long error : {5ul, 32ul, 112ul, 1234ul /* no text of its own */}) {
         for (int at = 0; at < 60; at += 3) {
             scenario.failAt = at;
             scenario.error = error;
