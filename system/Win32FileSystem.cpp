@@ -18,7 +18,10 @@ std::wstring Wide(const std::string& path) { return WideFromUtf8(path); }
 
 IFileSystem::Error Result(BOOL succeeded) { return succeeded ? 0 : GetLastError(); }
 
-constexpr DWORD CopyBufferSize = 1 << 20;  // the large files are tens of MiB
+// Small enough to stay in the processor's own cache between the read that fills it and the write
+// that empties it: with 1 MiB, copies of files of tens of MiB ran at a fraction of the speed
+// whenever the machine was busy (cp takes 256 KiB too).
+constexpr DWORD CopyBufferSize = 256 << 10;
 constexpr DWORD CopiedAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
