@@ -16,8 +16,12 @@ RelativePath FolderPartOf(const RelativePath& relative) {
 void FolderView::Read(IFileSystem& files, const std::string& root, const RelativePath& subfolder) {
     const std::string pattern = CombinePath(CombinePath(root, subfolder.path), "*");
     files.Enumerate(pattern, [&](const IFileSystem::Listed& entry) {
-        Set(InFolder(subfolder, entry), entry.isDirectory ? Entry::Directory : Entry::File);
+        Add(InFolder(subfolder, entry), entry.isDirectory ? Entry::Directory : Entry::File);
     });
+}
+
+void FolderView::Add(const RelativePath& path, Entry entry) {
+    if (!entries_.emplace(path.key, entry).second) shared_.insert(path.key);
 }
 
 FolderView::Entry FolderView::Find(const RelativePath& path) const {

@@ -3,6 +3,7 @@
 #include "system/FileSystem.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 // A path relative to a folder tree ("Reports\a.fr3"), with its key: the path with letter case
@@ -29,9 +30,15 @@ public:
 
     // Adds the entries of root's subfolder.
     void Read(IFileSystem& files, const std::string& root, const RelativePath& subfolder);
+    // Adds an entry of a listing: a key listed before is a name that reaches more than one entry.
+    void Add(const RelativePath& path, Entry entry);
     Entry Find(const RelativePath& path) const;
+    // Whether path's name reaches more than one entry of its folder: names that differ only in
+    // letter case on a folder that tells case apart, or that the system shows alike.
+    bool IsShared(const RelativePath& path) const { return shared_.count(path.key) != 0; }
     void Set(const RelativePath& path, Entry entry);
 
 private:
     std::map<std::string, Entry> entries_;  // by key
+    std::set<std::string> shared_;          // keys
 };

@@ -21,6 +21,11 @@ InstalledFiles::Entry InstalledFiles::Find(const RelativePath& relative) {
     return view_.Find(relative);
 }
 
+bool InstalledFiles::IsShared(const RelativePath& relative) {
+    ReadFolderOf(relative);
+    return view_.IsShared(relative);
+}
+
 InstalledFiles::Error InstalledFiles::Rename(const RelativePath& from, const RelativePath& to) {
     if (const Error error = files_.RenameFile(PathOf(from.path), PathOf(to.path))) return error;
     const Entry moved = view_.Find(from);

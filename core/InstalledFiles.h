@@ -22,6 +22,7 @@ public:
 
     std::string PathOf(const std::string& relative) const;
     Entry Find(const RelativePath& relative);
+    bool IsShared(const RelativePath& relative);  // see FolderView
     Error Rename(const RelativePath& from, const RelativePath& to);
     // Writes the new file in at relative; with Existing::Fail the copy creates the file and
     // refuses one in its way.

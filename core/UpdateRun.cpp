@@ -6,6 +6,7 @@
 #include "base/ErrorText.h"
 #include "system/CodePage.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -17,6 +18,25 @@ const char* const TemplatePattern = "*.fr3";
 // A fixed name, its key folded once.
 IFileSystem::Listed Named(const std::string& name) { return {.name = name, .key = FoldedName(name)}; }
 RelativePath Folder(const std::string& subfolder) { return {subfolder, FoldedName(subfolder)}; }
+
+// Where the new file waits, whole, for a stale backup to go: a name that is no template (it does
+// not end in ".fr3") and no named file. A run cut short leaves it; the next step of the name
+// deletes it.
+const char* const TemporarySuffix = ".updating";
+
+// The run's own reasons for a step that writes nothing, beside the system's codes (an
+// application's codes have bit 29 set, which no system code has).
+constexpr IFileSystem::Error BackupNameIsANewFile = 0x20000101;
+constexpr IFileSystem::Error NameReachesMoreThanOneEntry = 0x20000102;
+
+std::string ReasonOf(IFileSystem::Error error) {
+    switch (error) {
+        case IFileSystem::SourceChanged: return "The new file changed while it was copied";
+        case BackupNameIsANewFile: return "The new version has a file of the backup's name";
+        case NameReachesMoreThanOneEntry: return "More than one file of the folder answers to this name";
+        default: return ErrorTextOf(error);
+    }
+}
 }  // namespace
 
 UpdateRun::UpdateRun(std::string sourceDir, std::string appDir, IFileSystem& files, IProgress& progress, UpdateLog& log)
@@ -52,33 +72,44 @@ void UpdateRun::RunUpdate() {
     // Every name is known before the first step: whether "_" + a name is a template of its own
     // must not depend on the order of the names.
     const RelativePath templateFolder = Folder(TemplateFolder);
+    // A name listed twice (two names that differ only in letter case, or that the system shows
+    // alike) is one step.
     std::vector<IFileSystem::Listed> names;
     files_.Enumerate(pattern, [&](const IFileSystem::Listed& entry) {
-        names.push_back(entry);
-        newFiles_.Set(InFolder(templateFolder, entry), entry.isDirectory ? Entry::Directory : Entry::File);
+        const RelativePath path = InFolder(templateFolder, entry);
+        if (newFiles_.Find(path) == Entry::None) names.push_back(entry);
+        newFiles_.Add(path, entry.isDirectory ? Entry::Directory : Entry::File);
     });
-    for (const NamedFile& file : NamedFiles) newFiles_.Set(InFolder(Folder(file.subfolder), Named(file.name)), Entry::File);
+    for (const NamedFile& file : NamedFiles)
+        newFiles_.Set(InFolder(Folder(file.subfolder), Named(file.name)), Entry::File);
     for (const IFileSystem::Listed& name : names) Replace(StepFor(Kind::Template, templateFolder, name));
     for (const NamedFile& file : NamedFiles) ReplaceFile(file.subfolder, file.name);
     progress_.Pump();
 }
 
 void UpdateRun::ReplaceFile(const std::string& subfolder, const std::string& name) {
-    Replace(StepFor(Kind::NamedFile, Folder(subfolder), Named(name)));
+    const RelativePath folder = Folder(subfolder);
+    if (std::find(sourceFoldersRead_.begin(), sourceFoldersRead_.end(), folder.key) == sourceFoldersRead_.end()) {
+        sourceFolders_.Read(files_, sourceDir_, folder);
+        sourceFoldersRead_.push_back(folder.key);
+    }
+    Step step = StepFor(Kind::NamedFile, folder, Named(name));
+    step.sourceIsShared = sourceFolders_.IsShared(step.installed);
+    Replace(std::move(step));
 }
 
 UpdateRun::Step UpdateRun::StepFor(Kind kind, const RelativePath& folder, const IFileSystem::Listed& file) {
     return {.kind = kind,
             .installed = InFolder(folder, file),
             .backup = InFolder(folder, {.name = "_" + file.name, .key = "_" + file.key}),
-            .source = CombinePath(CombinePath(sourceDir_, folder.path), file.name)};
+            .temporary =
+                InFolder(folder, {.name = file.name + TemporarySuffix, .key = file.key + FoldedName(TemporarySuffix)}),
+            .source = CombinePath(CombinePath(sourceDir_, folder.path), file.name),
+            .sourceIsShared = newFiles_.IsShared(InFolder(folder, file))};
 }
 
-// The backup's name may be that of a file the new version brings, such as "_x.fr3" beside
-// "x.fr3": such a file is never taken for a backup, neither deleted as a stale one nor after the
-// copy. A backup left by an earlier run is deleted only once the new file is open and its first
-// block read: after an interruption during the copy, the installed name holds a partial file and
-// the backup the good one, and a source that cannot be read leaves both as they are.
+// Each step writes nothing over an installed file that it could not move to its backup, and
+// leaves every name as it found it when the copy fails.
 void UpdateRun::Replace(Step step) {
     const std::string target = installed_.PathOf(step.installed.path);
     const std::string backup = installed_.PathOf(step.backup.path);
@@ -89,59 +120,101 @@ void UpdateRun::Replace(Step step) {
     log_.Renaming(target, backup);
 
     std::unique_ptr<IFileSystem::CopySource> newFile;
-    const IFileSystem::Error openError = files_.OpenCopySource(step.source, newFile);
-    if (openError == 0) {
-        if (HasStaleBackup(step)) installed_.Remove(step.backup);
-        // A folder at the installed name is the user's, neither an installed file nor a backup:
-        // it stays where it is, and the copy onto it fails.
-        step.backupMade = step.installedBefore == Entry::File && installed_.Rename(step.installed, step.backup) == 0;
-#if defined(OSTREL_MUTANT_BACKUP_DELETED_AT_ONCE)  // mutant: the backup deleted as soon as it is made
-        if (step.backupMade) installed_.Remove(step.backup);
+    IFileSystem::Error error =
+        ReachesMoreThanOneEntry(step) ? NameReachesMoreThanOneEntry : files_.OpenCopySource(step.source, newFile);
+    if (error == 0) error = MakeRoom(step, *newFile);
+#if defined(OSTREL_MUTANT_IN_PLACE_WITHOUT_BACKUP)  // mutant: a file that could not be moved aside written over in place
+    if (error != 0 && newFile && !step.writtenAside) error = 0;
 #endif
-    }
     StepAndPump();
     log_.Copying(step.source, target);
 
     // Once the installed name is free, the copy creates the file and refuses to write over one
-    // that appeared there since.
+    // that appeared there since. Only a folder of the user's at the name is written "over": the
+    // copy onto it fails, and it stays.
     const IFileSystem::Existing existing = step.backupMade || step.installedBefore == Entry::None
                                                ? IFileSystem::Existing::Fail
                                                : IFileSystem::Existing::Replace;
-    const IFileSystem::Error error = openError ? openError : installed_.Write(*newFile, step.installed, existing);
+    const bool roomMade = error == 0;
+    if (roomMade) {
+        error = step.writtenAside ? installed_.Rename(step.temporary, step.installed)
+                                  : installed_.Write(*newFile, step.installed, existing);
+    }
     if (error == 0) {
         log_.CopyingOk();
         if ((step.backupMade || !step.backupIsANewFile) && installed_.Find(step.backup) == Entry::File)
             installed_.Remove(step.backup);
     } else {
-        const std::string text = ErrorTextOf(error);
+        // A file that the copy found in its way is not the step's: it stays, and the backup stays
+        // beside it. A backup left by a run cut short before its copy comes back when nothing is
+        // at the installed name. A folder is never a backup.
+        const bool foundAFile = roomMade && IFileSystem::IsExistsError(error) &&
+                                (step.writtenAside || existing == IFileSystem::Existing::Fail);
+#if defined(OSTREL_MUTANT_FOLDER_TAKEN_FOR_BACKUP)  // mutant: a folder "_X" taken for a backup
+        const Entry backupEntry = installed_.Find(step.backup) == Entry::None ? Entry::None : Entry::File;
+#else
+        const Entry backupEntry = installed_.Find(step.backup);
+#endif
+        const bool renameBack =
+            !foundAFile && (step.backupMade || (step.installedBefore == Entry::None && !step.backupIsANewFile &&
+                                                backupEntry == Entry::File && !ReachesMoreThanOneEntry(step)));
+        const std::string reason = ReasonOf(error);
         if (step.kind == Kind::NamedFile) {
-            log_.CopyFailed(text);
-            log_.Renaming(backup, target);
+            log_.CopyFailed(reason);
+            if (renameBack) log_.Renaming(backup, target);
+        } else if (renameBack) {
+            log_.TemplateCopyFailed(reason, backup, target);
         } else {
-            log_.TemplateCopyFailed(text, backup, target);
+            log_.CopyFailed(reason);
         }
-        Undo(step, openError == 0 && existing == IFileSystem::Existing::Fail && IFileSystem::IsExistsError(error));
+        Undo(step, renameBack);
     }
     StepAndPump();
 }
 
-// A file at the backup's name beside the installed file, and not one the new version brings.
-bool UpdateRun::HasStaleBackup(const Step& step) {
-    return !step.backupIsANewFile && step.installedBefore == Entry::File && installed_.Find(step.backup) == Entry::File;
+// A name through which the step would rename, copy or delete more than one file.
+bool UpdateRun::ReachesMoreThanOneEntry(const Step& step) {
+#if defined(OSTREL_MUTANT_TWIN_NAMES_IGNORED)  // mutant: names that reach more than one file taken as one
+    return false;
+#endif
+    return step.sourceIsShared || installed_.IsShared(step.installed) || installed_.IsShared(step.backup) ||
+           installed_.IsShared(step.temporary);
 }
 
-// After a failed copy the installed name holds what it held before the step: the copy has taken
-// back the file it created, and the installed file comes back from its backup. A file that the
-// copy found in its way is not the step's: it stays, and the backup stays beside it under its
-// own name. A folder is never a backup.
-void UpdateRun::Undo(const Step& step, bool copyFoundAFile) {
-    if (copyFoundAFile) return;
-#if defined(OSTREL_MUTANT_FOLDER_TAKEN_FOR_BACKUP)  // mutant: a folder "_X" taken for a backup
-    if (step.backupMade || (!step.backupIsANewFile && installed_.Find(step.backup) != Entry::None))
-#else
-    if (step.backupMade || (!step.backupIsANewFile && installed_.Find(step.backup) == Entry::File))
+// Moves an installed file to its backup, where it can be made: not at a name the new version
+// brings, and never by writing over the file in place. A backup that an earlier run left stays
+// until the new file is whole and on the disk under the temporary name: cut short during its
+// copy, that run left the good file in the backup and a partial one at the installed name.
+IFileSystem::Error UpdateRun::MakeRoom(Step& step, IFileSystem::CopySource& newFile) {
+    if (installed_.Find(step.temporary) == Entry::File) installed_.Remove(step.temporary);
+    if (step.installedBefore != Entry::File) return 0;
+#if !defined(OSTREL_MUTANT_BACKUP_AT_NEW_VERSIONS_NAME)  // mutant: a backup made at a name the new version brings
+    if (step.backupIsANewFile) return BackupNameIsANewFile;
 #endif
-        installed_.Rename(step.backup, step.installed);
+    if (!step.backupIsANewFile && installed_.Find(step.backup) == Entry::File) {
+#if defined(OSTREL_MUTANT_STALE_BACKUP_DELETED_FIRST)  // mutant: a stale backup deleted before the new file is whole
+        if (const IFileSystem::Error error = installed_.Remove(step.backup)) return error;
+#else
+        if (const IFileSystem::Error error = installed_.Write(newFile, step.temporary, IFileSystem::Existing::Fail))
+            return error;
+        step.writtenAside = true;
+        if (const IFileSystem::Error error = installed_.Remove(step.backup)) return error;
+#endif
+    }
+    if (const IFileSystem::Error error = installed_.Rename(step.installed, step.backup)) return error;
+    step.backupMade = true;
+#if defined(OSTREL_MUTANT_BACKUP_DELETED_AT_ONCE)  // mutant: the backup deleted as soon as it is made
+    installed_.Remove(step.backup);
+#endif
+    return 0;
+}
+
+// After a failed step the installed name holds what it held before: the copy has taken back the
+// file it created, the installed file comes back from its backup, and the new file under the
+// temporary name goes.
+void UpdateRun::Undo(const Step& step, bool renameBack) {
+    if (renameBack) installed_.Rename(step.backup, step.installed);
+    if (step.writtenAside) installed_.Remove(step.temporary);
 }
 
 void UpdateRun::StepAndPump() {

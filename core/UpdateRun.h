@@ -7,6 +7,7 @@
 #include "system/FileSystem.h"
 
 #include <string>
+#include <vector>
 
 // Replaces the installation's report templates and named files from the source folder, each one
 // protected by a backup beside it that is restored when the copy fails.
@@ -28,16 +29,20 @@ private:
         Kind kind;
         RelativePath installed;  // "Reports\a.fr3", "ostrellib.exe"
         RelativePath backup;     // "Reports\_a.fr3"
+        RelativePath temporary;  // "Reports\a.fr3.updating": the new file, while a stale backup waits
         std::string source;      // the new file's full path
+        bool sourceIsShared = false;    // the new version's name reaches more than one file
         bool backupIsANewFile = false;  // the backup's name is a file of the new version's own
         Entry installedBefore = Entry::None;
+        bool writtenAside = false;  // the new file is whole under the temporary name
         bool backupMade = false;
     };
 
     Step StepFor(Kind kind, const RelativePath& folder, const IFileSystem::Listed& file);
     void Replace(Step step);
-    bool HasStaleBackup(const Step& step);
-    void Undo(const Step& step, bool copyFoundAFile);
+    bool ReachesMoreThanOneEntry(const Step& step);
+    IFileSystem::Error MakeRoom(Step& step, IFileSystem::CopySource& newFile);
+    void Undo(const Step& step, bool renameBack);
     void StepAndPump();
 
     std::string sourceDir_;
@@ -45,5 +50,7 @@ private:
     IProgress& progress_;
     UpdateLog& log_;
     InstalledFiles installed_;
-    FolderView newFiles_;  // every file the run copies in
+    FolderView newFiles_;       // every file the run copies in
+    FolderView sourceFolders_;  // the named files' folders in the new version, for names they share
+    std::vector<std::string> sourceFoldersRead_;  // keys
 };

@@ -60,7 +60,12 @@ public:
     // that same handle, the file it created, and nothing else: a file that was at to before it
     // began stays (written over in part when replaced), and so does one that the system reached
     // under another name. A source may be written again after a failure.
+    // A source that changes while it is copied fails the copy with SourceChanged.
     virtual Error WriteCopy(CopySource& source, const std::string& to, Existing existing) = 0;
+    // A copy's failure of its own, beside the system's codes (an application's codes have bit 29
+    // set, which no system code has): the source changed size or last-write time while it was
+    // copied, or gave more or fewer bytes than its size when it was opened.
+    static constexpr Error SourceChanged = 0x20000001;
     static bool IsExistsError(Error code) {
         return code == 80 /* ERROR_FILE_EXISTS */ || code == 183 /* ERROR_ALREADY_EXISTS */;
     }

@@ -32,6 +32,7 @@ public:
     BY_HANDLE_FILE_INFORMATION info{};
     std::vector<char> buffer;
     DWORD got = 0;                 // bytes in buffer, from the file's start while firstBlockReady
+    ULONGLONG size = 0;            // when it was opened
     bool firstBlockReady = false;  // a write takes the first block and reads on
 
     DWORD Read() {
@@ -48,6 +49,22 @@ public:
         return error;
     }
 };
+
+ULONGLONG SizeOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    return (ULONGLONG{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+}
+
+// Another program may write the new file while it is copied, also one beyond Windows' sharing
+// (a Linux or NAS server, a sync tool): the copy is whole only when it got the size the file had
+// when it was opened, and the file still has that size and last-write time.
+bool ChangedSinceOpened(const Win32CopySource& source, ULONGLONG copied) {
+#if defined(OSTREL_MUTANT_SOURCE_CHANGE_IGNORED)  // mutant: a source that changes while it is copied taken as it comes
+    return false;
+#endif
+    BY_HANDLE_FILE_INFORMATION now{};
+    return copied != source.size || !GetFileInformationByHandle(source.file.get(), &now) ||
+           SizeOf(now) != source.size || CompareFileTime(&now.ftLastWriteTime, &source.info.ftLastWriteTime) != 0;
+}
 
 // Deletes the file that handle created, whatever name the system now gives it.
 void DeleteThrough(HANDLE handle) {
@@ -93,8 +110,8 @@ IFileSystem::Error Win32FileSystem::OpenCopySource(const std::string& from, std:
                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!opened->file || !GetFileInformationByHandle(opened->file.get(), &opened->info)) return GetLastError();
     // A file smaller than the buffer takes one of its own size, never an empty one.
-    const ULONGLONG size = (ULONGLONG{opened->info.nFileSizeHigh} << 32) | opened->info.nFileSizeLow;
-    opened->buffer.resize(static_cast<std::size_t>(std::min<ULONGLONG>(CopyBufferSize, size + 1)));
+    opened->size = SizeOf(opened->info);
+    opened->buffer.resize(static_cast<std::size_t>(std::min<ULONGLONG>(CopyBufferSize, opened->size + 1)));
     if (const DWORD error = opened->Read()) return error;
     opened->firstBlockReady = true;
     source = std::move(opened);
@@ -124,12 +141,15 @@ IFileSystem::Error Win32FileSystem::WriteCopy(CopySource& copySource, const std:
         return error;
     };
 
+    ULONGLONG copied = 0;
     while (source.got > 0) {
         DWORD written = 0;
         if (!WriteFile(target.get(), source.buffer.data(), source.got, &written, nullptr)) return fail(GetLastError());
         if (written != source.got) return fail(ERROR_DISK_FULL);
+        copied += written;
         if (const DWORD error = source.Read()) return fail(error);
     }
+    if (ChangedSinceOpened(source, copied)) return fail(SourceChanged);
     // The new file is on the disk before the run deletes its backup: otherwise a power cut in the
     // next seconds could leave it empty or partial, with the backup gone. Flushed before it turns
     // read-only, so that a failed flush can still take the file back.

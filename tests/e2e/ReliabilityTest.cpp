@@ -112,8 +112,10 @@ TEST(Locks, ANamedFileHeldOpenWithoutSharingIsLeftAsItWas) {
     ASSERT_EQ(install.Run(Arguments(install)), 0u);
     lock.reset();
     EXPECT_EQ(install.Installed("VaultDesk.exe"), install.OldContentOf("VaultDesk.exe"));
-    EXPECT_TRUE(LogHas(install, "Copying FAILED (" + SystemErrorText(ERROR_SHARING_VIOLATION) + ")\r\nRenaming file: " +
-                                    Quote(install.AppDir() + "_VaultDesk.exe") + " to " + Quote(target)));
+    // The rename to the backup was refused: the step writes nothing, and names no rename back.
+    EXPECT_TRUE(LogHas(install, "Copying file: " + Quote(install.SourceDir() + "VaultDesk.exe") + " to " + Quote(target) +
+                                    "\r\nCopying FAILED (" + SystemErrorText(ERROR_SHARING_VIOLATION) + ")\r\n"));
+    EXPECT_FALSE(LogHas(install, "Renaming file: " + Quote(install.AppDir() + "_VaultDesk.exe") + " to " + Quote(target)));
     EXPECT_EQ(install.Installed("Pandex.exe"), install.NewContentOf("Pandex.exe"));
     EXPECT_TRUE(install.NoBackupLeft());
     EXPECT_EQ(install.MainProgramStarts(30000).size(), 1u);

@@ -110,6 +110,10 @@ ModelFileSystem::Error ModelFileSystem::Enumerate(const std::string& pattern, co
             any = true;
             each({.name = NameOf(entry.path), .key = NameOf(key), .isDirectory = entry.directory});
         }
+        for (const Entry& twin : twins_) {
+            if (Key(twin.path) == key && ParentOf(key) == folder && Matches(NameOf(twin.path), mask))
+                each({.name = NameOf(twin.path), .key = NameOf(key), .isDirectory = twin.directory});
+        }
     }
     return Done(any ? 0 : FileNotFound);
 }
@@ -141,6 +145,7 @@ ModelFileSystem::Error ModelFileSystem::RenameFile(const std::string& from, cons
     Entry* source = At(from);
     if (!source) return Done(ParentIsFolder(from) ? FileNotFound : PathNotFound);
     if (IsLocked(from)) return Done(SharingViolation);
+    if (RefusesRenames(from)) return Done(AccessDenied);
     if (!ParentIsFolder(to)) return Done(PathNotFound);
     const std::string fromKey = Key(from);
     const std::string toKey = Key(to);
@@ -209,13 +214,23 @@ ModelFileSystem::Error ModelFileSystem::WriteCopy(CopySource& copySource, const 
     if (fault != 0 && fault != DiskFull) return Done(fault);
     if (target && existing == Existing::Fail) return Done(FileExists);
     if (!targetWritable) return Done(!target ? PathNotFound : IsLocked(to) ? SharingViolation : AccessDenied);
-    if (fault == DiskFull) {
+    // Fails past its first block: what it created goes, what it wrote over keeps that block.
+    const auto partWritten = [&](Error error) {
         if (target) {
             target->content = content.substr(0, content.size() / 2);
             writtenOverInPart_.insert(Key(to));
         }
-        return Done(DiskFull);
+        return Done(error);
+    };
+    const auto failingRead = failingReads_.find(Key(source.path));
+    if (failingRead != failingReads_.end()) return partWritten(failingRead->second);
+    const auto change = changing_.find(Key(source.path));
+    if (change != changing_.end()) {
+        if (Entry* changed = At(source.path)) changed->content = change->second;
+        changing_.erase(change);
+        return partWritten(SourceChanged);
     }
+    if (fault == DiskFull) return partWritten(DiskFull);
     AddFile(target ? target->path : to, content, source.readOnly);
     return Done(0);
 }
@@ -226,7 +241,7 @@ ModelFileSystem::Error ModelFileSystem::RemoveFile(const std::string& path) {
     if (fault) return Done(fault);
     const Entry* entry = At(path);
     if (!entry) return Done(ParentIsFolder(path) ? FileNotFound : PathNotFound);
-    if (entry->directory || entry->readOnly) return Done(AccessDenied);
+    if (entry->directory || entry->readOnly || RefusesRenames(path)) return Done(AccessDenied);
     if (IsLocked(path)) return Done(SharingViolation);
     entries_.erase(Key(path));
     return Done(0);

@@ -14,9 +14,14 @@
 // which then takes back the file it created and leaves a file it wrote over cut short. Paths are
 // full, "C:\folder\name"; a trailing "\" names the same folder.
 //
+// A copy is two operations: its source's opening, which reads its first block, and its write. A
+// fault at the opening is the source's refusal, one at the write the target's.
+//
 // Faults come on top: an operation, counted from 0, can be made to fail with a system's code, and
 // the run can be cut short at one, as by the machine going down; a copy cut short leaves half of
-// its file.
+// its file. And the faults of particular names: a folder that refuses renames and deletions, a
+// source that another writer changes while it is copied, a read that fails past the first block,
+// and names that reach two entries.
 class ModelFileSystem : public IFileSystem {
 public:
     struct Entry {
@@ -42,7 +47,22 @@ public:
     // From operation index on, every copy and every new folder fails for want of space.
     void DiskFullFrom(int index) { diskFullFrom_ = index; }
     void CutAt(int index) { cutAt_ = index; }
-    // No faults from here on, and the count starts again: the next run's.
+    // Renames of the folder's entries and their deletions fail with "access denied" (an ACL, a
+    // share without delete rights); its files can still be written.
+    void RefuseRenamesIn(const std::string& folder) { refusingFolders_.insert(Key(folder)); }
+    // Another writer changes the file at path to content while a copy reads it: the copy's write
+    // fails with SourceChanged, as the Win32 copy's does, and the file then holds content.
+    void ChangeWhileCopied(const std::string& path, const std::string& content) { changing_[Key(path)] = content; }
+    // A copy's write of the file at path fails with error once its first block is written: a file
+    // it created is taken back, one it wrote over keeps that block.
+    void FailReadAfterFirstBlock(const std::string& path, unsigned long error) { failingReads_[Key(path)] = error; }
+    // A second entry that path's name reaches too (a letter-case twin on a folder that tells case
+    // apart, or a name the system shows alike): listed under its own spelling beside the first,
+    // while operations on the name reach only the first. Twins() gives them, to see they stay.
+    void AddTwin(const std::string& path, const std::string& content) { twins_.push_back({path, false, content, false}); }
+    const std::vector<Entry>& Twins() const { return twins_; }
+    // No faults from here on, and the count starts again: the next run's. The faults of names
+    // and the twins stay.
     void ClearFaults();
 
     const Tree& Entries() const { return entries_; }
@@ -72,7 +92,15 @@ private:
     bool ParentIsFolder(const std::string& path) const;
     bool IsLocked(const std::string& path) const { return locked_.count(Key(path)) != 0; }
 
+    bool RefusesRenames(const std::string& path) const {
+        return refusingFolders_.count(Key(path.substr(0, path.find_last_of('\\')))) != 0;
+    }
+
     Tree entries_;
+    std::vector<Entry> twins_;
+    std::set<std::string> refusingFolders_;
+    std::map<std::string, std::string> changing_;
+    std::map<std::string, unsigned long> failingReads_;
     std::set<std::string> locked_;
     std::set<std::string> writtenOverInPart_;
     std::vector<std::string> journal_;

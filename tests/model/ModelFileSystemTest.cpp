@@ -1,8 +1,16 @@
+#include "core/UpdateLog.h"
+#include "core/UpdateRun.h"
 #include "model/ModelFileSystem.h"
 #include "support/CopyWhole.h"
+#include "support/RecordingProgress.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -78,6 +86,108 @@ TEST(ModelFileSystem, AFullDiskAndACutLeaveWhatTheSystemLeaves) {
     EXPECT_TRUE(files.IsFile("C:\\f\\big"));
     EXPECT_THROW(CopyWhole(files, "C:\\f\\big", "C:\\f\\cut", Existing::Fail), ModelFileSystem::Cut);
     EXPECT_EQ(folder.Content("C:\\f\\cut"), "01234");
+}
+
+}  // namespace
+
+// The faults of names that the fuzzer drives, and what a run on the model does with each: the
+// installed file is never written over without a backup, a source that changes or fails past its
+// first block is not installed, and names that reach two entries are not touched.
+namespace {
+
+const std::string App = "C:\\inst\\";
+const std::string Source = "C:\\src\\";
+
+struct ModelInstallation {
+    ModelInstallation() {
+        for (const char* folder : {"C:\\inst", "C:\\inst\\Reports", "C:\\src", "C:\\src\\Reports"})
+            files.AddFolder(folder);
+        files.AddFile(App + "Reports\\a.fr3", "old");
+        files.AddFile(Source + "Reports\\a.fr3", "new, and longer");
+    }
+    // The run's log, line by line.
+    std::vector<std::string> Run() {
+        const std::string path = "/tmp/ostrel-model-fault-" + std::to_string(getpid()) + ".log";
+        {
+            RecordingProgress progress;
+            UpdateLog log;
+            log.Open(path);
+            UpdateRun(Source, App, files, progress, log).RunUpdate();
+        }
+        std::vector<std::string> lines;
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        std::remove(path.c_str());
+        return lines;
+    }
+    std::string Content(const std::string& path) const {
+        const ModelFileSystem::Entry* entry = files.Find(path);
+        return entry ? entry->content : "(none)";
+    }
+    ModelFileSystem files;
+};
+
+bool Has(const std::vector<std::string>& log, const std::string& line) {
+    return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+TEST(ModelFileSystem, AFolderThatRefusesRenamesKeepsItsFilesAndTheRunWritesNothingOverThem) {
+    ModelInstallation install;
+    install.files.RefuseRenamesIn(App + "Reports");
+    EXPECT_EQ(install.files.RenameFile(App + "Reports\\a.fr3", App + "Reports\\b.fr3"), 5u);
+    EXPECT_EQ(install.files.RemoveFile(App + "Reports\\a.fr3"), 5u);
+    const std::vector<std::string> log = install.Run();
+    EXPECT_EQ(install.Content(App + "Reports\\a.fr3"), "old");
+    EXPECT_TRUE(Has(log, "Copying FAILED (Access denied)"));
+}
+
+TEST(ModelFileSystem, ASourceThatChangesOrFailsPastItsFirstBlockIsNotInstalled) {
+    for (const bool changes : {true, false}) {
+        ModelInstallation install;
+        install.files.AddFile(App + "Reports\\_a.fr3", "whole, in an earlier run's backup");
+        if (changes)
+            install.files.ChangeWhileCopied(Source + "Reports\\a.fr3", "cut");
+        else
+            install.files.FailReadAfterFirstBlock(Source + "Reports\\a.fr3", 23);
+        const std::vector<std::string> log = install.Run();
+        EXPECT_EQ(install.Content(App + "Reports\\a.fr3"), "old") << changes;
+        EXPECT_EQ(install.Content(App + "Reports\\_a.fr3"), "whole, in an earlier run's backup") << changes;
+        EXPECT_EQ(install.Content(App + "Reports\\a.fr3.updating"), "(none)") << changes;
+        EXPECT_EQ(install.Content(Source + "Reports\\a.fr3"), changes ? "cut" : "new, and longer");
+        EXPECT_TRUE(Has(log, changes ? "Copying FAILED (The new file changed while it was copied)"
+                                     : "Copying FAILED (Error 23)"))
+            << changes;
+    }
+}
+
+TEST(ModelFileSystem, NamesThatReachTwoEntriesAreListedTwiceAndLeftAsTheyWere) {
+    for (const bool inSource : {false, true}) {
+        ModelInstallation install;
+        install.files.AddTwin((inSource ? Source : App) + "Reports\\A.fr3", "twin");
+        std::vector<std::string> listed;
+        install.files.Enumerate((inSource ? Source : App) + "Reports\\*",
+                                [&](const IFileSystem::Listed& entry) { listed.push_back(entry.name); });
+        EXPECT_EQ(listed, (std::vector<std::string>{"a.fr3", "A.fr3"}));
+        const std::vector<std::string> log = install.Run();
+        EXPECT_EQ(install.Content(App + "Reports\\a.fr3"), "old") << inSource;
+        EXPECT_EQ(install.files.Twins().front().content, "twin") << inSource;
+        EXPECT_TRUE(Has(log, "Copying FAILED (More than one file of the folder answers to this name)")) << inSource;
+        EXPECT_EQ(std::count(log.begin(), log.end(), "Renaming file: \"C:\\inst\\Reports\\a.fr3\" to "
+                                                     "\"C:\\inst\\Reports\\_a.fr3\""),
+                  1)
+            << inSource;
+    }
+}
+
+// The new version brings "_a.fr3" too: "a.fr3" is never moved there, so its copy fails and its
+// old content stays; the new "_a.fr3" goes in.
+TEST(ModelFileSystem, NoBackupIsMadeAtANameTheNewVersionBrings) {
+    ModelInstallation install;
+    install.files.AddFile(Source + "Reports\\_a.fr3", "new underscored");
+    const std::vector<std::string> log = install.Run();
+    EXPECT_EQ(install.Content(App + "Reports\\a.fr3"), "old");
+    EXPECT_EQ(install.Content(App + "Reports\\_a.fr3"), "new underscored");
+    EXPECT_TRUE(Has(log, "Copying FAILED (The new version has a file of the backup's name)"));
 }
 
 }  // namespace

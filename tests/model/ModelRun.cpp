@@ -105,6 +105,7 @@ public:
         for (const std::string& name : names_) {
             touched_.push_back(Key(AppDir + name));
             touched_.push_back(Key(AppDir + BackupOf(name)));
+            touched_.push_back(Key(AppDir + name + ".updating"));  // the new file, while a stale backup waits
         }
         touched_.push_back(Key(AppDir + "Reports"));
     }
@@ -178,9 +179,9 @@ private:
                 continue;
             const bool backupIsAFolder = IsFolderIn(before_, AppDir + BackupOf(name));
             const bool backupIsBrought = In(before_, SourceDir + BackupOf(name)) != nullptr;
-            // Not moved aside, a read-only installed file refuses the copy over it in place.
+            // An installed file that cannot be moved aside is not written over: it stays.
             const ModelFileSystem::Entry* installed = In(before_, AppDir + name);
-            if ((backupIsAFolder || backupIsBrought) && installed && installed->readOnly) continue;
+            if ((backupIsAFolder || backupIsBrought) && installed && !installed->directory) continue;
             // A folder at the installed name stays where it is, and the copy onto it fails.
             if (installed && installed->directory) continue;
             const ModelFileSystem::Entry* now = In(after_, AppDir + name);
@@ -228,21 +229,39 @@ private:
                 continue;
             }
             // A template's failed copy and the rename back share one line; a named file's take two.
+            // The rename back is logged only where the step makes it.
             const std::string line = at < log.size() ? log[at++] : std::string();
             // A failed copy always gives a reason: the system's text, or the error's code.
+            const bool renamedBack = RenamedBack(name);
             if (line.rfind("Copying FAILED (", 0) == 0 && line.rfind("Copying FAILED ()", 0) != 0) {
                 const std::string ending = "). " + back;
+                const bool withBack =
+                    line.size() > ending.size() && line.compare(line.size() - ending.size(), ending.size(), ending) == 0;
                 if (name.rfind("Reports\\", 0) == 0) {
-                    if (line.size() > ending.size() && line.compare(line.size() - ending.size(), ending.size(), ending) == 0)
-                        continue;
-                } else if (line.back() == ')' && (next(back) || (at == log.size() && run_.cut))) {
-                    continue;
+                    if (withBack == renamedBack && (withBack || line.back() == ')')) continue;
+                } else if (line.back() == ')') {
+                    if (at == log.size() && run_.cut) continue;
+                    if (renamedBack ? next(back) : !next(back)) continue;
                 }
             }
             Fail("the step of " + name + " ends in no known way at line " + std::to_string(at));
             return;
         }
         if (at != log.size()) Fail("lines after the last step, from line " + std::to_string(at + 1));
+    }
+
+    // Whether the run renamed name's backup back to it.
+    bool RenamedBack(const std::string& name) const {
+        // The journal's line of an operation ends with its outcome, or with its paths where the
+        // run was cut at it.
+        const std::string rename = " rename " + AppDir + BackupOf(name) + " -> " + AppDir + name;
+        for (const std::string& operation : run_.operations) {
+            const std::size_t at = operation.find(rename);
+            if (at != std::string::npos &&
+                (at + rename.size() == operation.size() || operation[at + rename.size()] == ':'))
+                return true;
+        }
+        return false;
     }
 
     const Tree& original_;

@@ -1,5 +1,6 @@
 #include "base/Handles.h"
 #include "support/CopyWhole.h"
+#include "support/LinuxSide.h"
 #include "support/TestFiles.h"
 #include "system/Win32FileSystem.h"
 
@@ -105,5 +106,26 @@ TEST(FileCopy, ASourceIsWrittenAgainFromItsBeginning) {
     EXPECT_EQ(ReadTextFile(folder / "held.exe"), content);
     EXPECT_EQ(ReadTextFile(folder / "again.exe"), content);
 }
+
+// A writer beyond Windows' sharing (on the Linux side, as a NAS server or a sync tool) changes the
+// new file after the copy opened it (command, on the file's Linux path): the copy fails with its
+// own reason and takes back the file it created. (One change a test: CTest runs each alone.)
+void ExpectAChangeToFailTheCopy(const std::string& command) {
+    TempFolder folder("copy-changing");
+    if (UnixPath(folder.Path()).empty()) GTEST_SKIP() << "a writer beyond Windows' sharing needs Wine's Linux side";
+    const std::string source = folder / "Pandex.exe";
+    const std::string target = folder / "installed.exe";
+    WriteTextFile(source, std::string(3 * 1024 * 1024, 'n'));
+    Win32FileSystem files;
+    std::unique_ptr<IFileSystem::CopySource> opened;
+    ASSERT_EQ(files.OpenCopySource(source, opened), 0u);
+    OnLinux(command + " " + InQuotes(UnixPath(source)));
+    EXPECT_EQ(files.WriteCopy(*opened, target, Existing::Fail), IFileSystem::SourceChanged);
+    EXPECT_FALSE(PathExists(target));
+}
+
+TEST(FileCopy, ASourceCutShortWhileItIsCopiedFailsTheCopy) { ExpectAChangeToFailTheCopy("truncate -s 1M"); }
+TEST(FileCopy, ASourceMadeLongerWhileItIsCopiedFailsTheCopy) { ExpectAChangeToFailTheCopy("printf more >>"); }
+TEST(FileCopy, ASourceRewrittenWithItsSizeKeptFailsTheCopy) { ExpectAChangeToFailTheCopy("touch -d 2001-01-01"); }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "core/UpdateRun.h"
 #include "support/FaultyFileSystem.h"
 #include "support/Installation.h"
+#include "support/LinuxSide.h"
 #include "support/RecordingProgress.h"
 #include "support/UpdaterProcess.h"
 #include "system/Win32FileSystem.h"
@@ -57,10 +58,10 @@ std::vector<std::string> StepOf(const Installation& i, const RunOutcome& outcome
         ADD_FAILURE() << "no step for " << name;
         return {};
     }
+    const std::string back =
+        "Renaming file: " + Quote(i.AppDir() + BackupOf(name)) + " to " + Quote(i.AppDir() + name);
     std::ptrdiff_t length = 3;
-    if (log.end() - first > 2 && first[2].rfind("Copying FAILED (", 0) == 0 &&
-        first[2].find("). Renaming file: ") == std::string::npos)
-        length = 4;
+    if (log.end() - first > 3 && first[2].rfind("Copying FAILED (", 0) == 0 && first[3] == back) length = 4;
     return {first, first + std::min(length, log.end() - first)};
 }
 
@@ -111,13 +112,14 @@ TEST(UpdateRun, AMissingSourceFolderChangesNothingButCreatesReports) {
     const RunOutcome outcome = RunOn(install, files, install.Root() + "\\missing\\");
     EXPECT_EQ(outcome.progress.maximum, 14);
     EXPECT_EQ(CheckRunLines(outcome.log, 0), "");
-    EXPECT_EQ(outcome.log.size(), 1u + 8 * 4);
+    EXPECT_EQ(outcome.log.size(), 1u + 8 * 3) << "a rename back is logged where none is made";
     for (const auto& [name, content] : install.Before()) EXPECT_EQ(install.Installed(name), content) << name;
     EXPECT_EQ(install.InstalledNames().size(), install.Before().size() + 0) << "no backup is left";
     EXPECT_TRUE(PathExists(install.AppDir() + "Reports"));
 }
 
-TEST(UpdateRun, ANamedFileMissingFromTheSourceIsRenamedBack) {
+// The new file cannot be opened: the step moves nothing, and its log names no rename back.
+TEST(UpdateRun, ANamedFileMissingFromTheSourceMovesNothing) {
     Installation install("missing-named");
     install.AddFamily({});
     DeleteFileA((install.SourceDir() + "Pandex.exe").c_str());
@@ -127,7 +129,7 @@ TEST(UpdateRun, ANamedFileMissingFromTheSourceIsRenamedBack) {
     const std::string backup = install.AppDir() + "_Pandex.exe";
     std::vector<std::string> expected = Group(install, "Pandex.exe");
     expected.push_back("Copying FAILED (" + SystemErrorText(ERROR_FILE_NOT_FOUND) + ")");
-    expected.push_back("Renaming file: " + Quote(backup) + " to " + Quote(target));
+    expected.push_back(Group(install, "VaultDesk.exe")[0]);
     const auto at = std::find(outcome.log.begin(), outcome.log.end(), expected[0]);
     ASSERT_NE(at, outcome.log.end());
     EXPECT_EQ(std::vector<std::string>(at, at + 4), expected);
@@ -142,8 +144,9 @@ TEST(UpdateRun, AMissingDocFolderIsNotCreatedAndBothHelpCopiesFail) {
     const RunOutcome outcome = RunOn(install);
     EXPECT_FALSE(PathExists(install.AppDir() + "doc"));
     for (const std::string help : {"doc\\ostrel.chm", "doc\\CommentsOstrel.chm"}) {
+        // Nothing was there to move aside, so no rename back is logged.
         const std::vector<std::string> step = StepOf(install, outcome, help);
-        ASSERT_EQ(step.size(), 4u) << help;
+        ASSERT_EQ(step.size(), 3u) << help;
         EXPECT_EQ(step[2].rfind("Copying FAILED (", 0), 0u) << step[2];
     }
     EXPECT_EQ(StepOf(install, outcome, "ostrellib.exe").back(), "Copying OK");
@@ -180,8 +183,7 @@ TEST(UpdateRun, ADirectoryNamedLikeATemplateFailsAndIsLoggedAsSuch) {
     const std::string target = install.AppDir() + "Reports\\folder.fr3";
     EXPECT_EQ(outcome.progress.maximum, 16);
     EXPECT_EQ(StepOf(install, outcome, "Reports\\folder.fr3").back(),
-              "Copying FAILED (" + SystemErrorText(ERROR_ACCESS_DENIED) +
-                  "). Renaming file: " + Quote(install.AppDir() + "Reports\\_folder.fr3") + " to " + Quote(target));
+              "Copying FAILED (" + SystemErrorText(ERROR_ACCESS_DENIED) + ")");
     EXPECT_FALSE(PathExists(target));
     EXPECT_FALSE(PathExists(install.AppDir() + "Reports\\_folder.fr3"));
 }
@@ -201,8 +203,7 @@ TEST(UpdateRun, AFolderAtAnInstalledNameStaysWhereItIs) {
         const std::string where = underscoredIsNew ? "with a new _x.fr3" : "alone";
         EXPECT_EQ(ReadTextFile(install.AppDir() + "Reports\\x.fr3\\inside.txt"), "the user's") << where;
         EXPECT_EQ(StepOf(install, outcome, "Reports\\x.fr3").back(),
-                  "Copying FAILED (" + SystemErrorText(ERROR_ACCESS_DENIED) + "). Renaming file: " +
-                      Quote(install.AppDir() + "Reports\\_x.fr3") + " to " + Quote(install.AppDir() + "Reports\\x.fr3"))
+                  "Copying FAILED (" + SystemErrorText(ERROR_ACCESS_DENIED) + ")")
             << where;
         EXPECT_EQ(install.Installed("Reports\\_x.fr3"), underscoredIsNew ? "new _x" : "") << where;
         EXPECT_FALSE(PathExists(install.AppDir() + "Reports\\__x.fr3")) << where;
@@ -303,8 +304,8 @@ FullDiskRun RunWithDiskFullAtCopyOf(const Build& build, const std::string& name)
     return run;
 }
 
-// A read-only stale backup that stayed would leave the copy to write over the installed file,
-// which a full disk truncates.
+// A stale backup, read-only or not, stays until the new file is whole: a full disk then leaves the
+// installed file and the backup as they were.
 TEST(UpdateRun, AReadOnlyStaleBackupStillProtectsAgainstAFullDisk) {
     for (const std::string name : {"Reports\\a.fr3", "Pandex.exe"}) {
         const FullDiskRun run = RunWithDiskFullAtCopyOf(
@@ -318,7 +319,9 @@ TEST(UpdateRun, AReadOnlyStaleBackupStillProtectsAgainstAFullDisk) {
             },
             name);
         EXPECT_EQ(run.install->Installed(name), run.install->OldContentOf(name)) << name;
-        EXPECT_TRUE(run.install->NoBackupLeft()) << name;
+        EXPECT_EQ(run.install->Installed(BackupOf(name)), "stale") << name;
+        EXPECT_TRUE(IsReadOnly(run.install->AppDir() + BackupOf(name))) << name;
+        EXPECT_FALSE(PathExists(run.install->AppDir() + name + ".updating")) << name;
     }
 }
 
@@ -479,7 +482,7 @@ TEST(UpdateRun, AFolderNamedLikeABackupStaysWhereItIs) {
 }
 
 // A read-only stale backup that another program holds open cannot be deleted: it stays, and
-// keeps its protection.
+// keeps its protection, and the installed file, which cannot be moved aside, is not written over.
 TEST(UpdateRun, AReadOnlyStaleBackupThatCannotBeDeletedStaysReadOnly) {
     for (const std::string name : {"Reports\\a.fr3", "VaultDesk.exe"}) {
         Installation install("held-backup");
@@ -493,14 +496,17 @@ TEST(UpdateRun, AReadOnlyStaleBackupThatCannotBeDeletedStaysReadOnly) {
         const RunOutcome outcome = RunOn(install);
         EXPECT_EQ(ReadTextFile(backup), "stale") << name;
         EXPECT_TRUE(IsReadOnly(backup)) << name;
-        EXPECT_EQ(install.Installed(name), install.NewContentOf(name)) << name;
+        EXPECT_EQ(install.Installed(name), install.OldContentOf(name)) << name;
+        EXPECT_FALSE(PathExists(install.AppDir() + name + ".updating")) << name;
+        EXPECT_EQ(StepOf(install, outcome, name)[2], "Copying FAILED (" + SystemErrorText(ERROR_SHARING_VIOLATION) + ")")
+            << name;
         EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << name;
     }
 }
 
 // "_" + a template's name may be a template of its own. The enumeration sorts "_" after Latin
 // letters but before "~" and the letters from 0x80 on, so either one may come first.
-TEST(UpdateRun, ATemplateNamedLikeAnotherOnesBackupIsReplacedNotDeleted) {
+TEST(UpdateRun, ATemplateNamedLikeAnotherOnesBackupIsNeverItsBackup) {
     struct Pair {
         std::string name;
         bool underscoreFirst;
@@ -527,13 +533,162 @@ TEST(UpdateRun, ATemplateNamedLikeAnotherOnesBackupIsReplacedNotDeleted) {
             ASSERT_NE(first, outcome.log.end());
             EXPECT_EQ(first->find("\\_", install.AppDir().size()) < first->find(" to "), pair.underscoreFirst)
                 << where << ": " << *first;
-            EXPECT_EQ(install.Installed(name), "new plain") << where;
+            // The installed file cannot be moved to a backup at a name the new version brings: it
+            // stays, and its copy fails.
+            EXPECT_EQ(install.Installed(name), installedBefore ? "old plain" : "new plain") << where;
             EXPECT_EQ(install.Installed(underscored), "new underscored") << where;
             EXPECT_EQ(FolderEntries(install.AppDir() + "Reports").size(), 2u) << where;
             EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
-            EXPECT_EQ(outcome.log.back(), "Copying OK") << where;
+            const std::string failed = "Copying FAILED (The new version has a file of the backup's name)";
+            EXPECT_EQ(std::count(outcome.log.begin(), outcome.log.end(), failed), installedBefore ? 1 : 0) << where;
         }
     }
 }
+
+
+// Refuses every rename of one installed file, as a folder whose files may be written but not
+// renamed does (an ACL, a share without delete rights).
+class RenameRefused : public FaultyFileSystem {
+public:
+    explicit RenameRefused(std::string path) : path_(std::move(path)) {}
+    Error RenameFile(const std::string& from, const std::string& to) override {
+        return from == path_ ? static_cast<Error>(ERROR_ACCESS_DENIED) : FaultyFileSystem::RenameFile(from, to);
+    }
+
+private:
+    std::string path_;
+};
+
+// Every way a step can fail to make a backup, with the copy then able to succeed or failing on a
+// full disk: the installed file is never written over, the step's log ends with its failed copy
+// and no rename back, and the backup's name holds what it held.
+TEST(UpdateRun, AStepThatCanMakeNoBackupWritesNothingOverTheInstalledFile) {
+    enum class NoBackup { RenameRefused, BackupHeldOpen, BackupIsANewFile };
+    for (const std::string name : {"Reports\\a.fr3", "Pandex.exe"}) {
+        for (const NoBackup way : {NoBackup::RenameRefused, NoBackup::BackupHeldOpen, NoBackup::BackupIsANewFile}) {
+            if (way == NoBackup::BackupIsANewFile && name == "Pandex.exe") continue;  // "_Pandex.exe" is no named file
+            for (const bool diskFull : {false, true}) {
+                Installation install("no-backup");
+                install.AddFamily({"a.fr3"});
+                const std::string target = install.AppDir() + name;
+                const std::string backup = install.AppDir() + BackupOf(name);
+                std::string reason;
+                KernelHandle holder;
+                if (way == NoBackup::BackupHeldOpen) {
+                    WriteTextFile(backup, "held");
+                    holder.reset(CreateFileA(backup.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                             nullptr));
+                    ASSERT_TRUE(holder);
+                    reason = SystemErrorText(ERROR_SHARING_VIOLATION);
+                } else if (way == NoBackup::BackupIsANewFile) {
+                    install.AddSource(BackupOf(name), "new, at the backup's name");
+                    reason = "The new version has a file of the backup's name";
+                } else {
+                    reason = SystemErrorText(ERROR_ACCESS_DENIED);
+                }
+                RenameRefused files(way == NoBackup::RenameRefused ? target : "");
+                if (diskFull) files.FailAt(0, ERROR_DISK_FULL, FaultyFileSystem::Mode::DiskFull);
+                const RunOutcome outcome = RunOn(install, files, install.SourceDir());
+                const std::string where = name + ", way " + std::to_string(static_cast<int>(way)) +
+                                          (diskFull ? ", disk full" : "");
+                EXPECT_EQ(install.Installed(name), install.OldContentOf(name)) << where;
+                const std::vector<std::string> step = StepOf(install, outcome, name);
+                ASSERT_EQ(step.size(), 3u) << where;
+                // On a full disk the new file under the temporary name fails first, with its reason.
+                if (!(diskFull && way == NoBackup::BackupHeldOpen)) {
+                    EXPECT_EQ(step[2], "Copying FAILED (" + reason + ")") << where;
+                }
+                EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
+                EXPECT_FALSE(PathExists(target + ".updating")) << where;
+                if (way == NoBackup::BackupHeldOpen) {
+                    EXPECT_EQ(ReadTextFile(backup), "held") << where;
+                }
+                if (way == NoBackup::BackupIsANewFile) {
+                    EXPECT_EQ(install.Installed(BackupOf(name)), diskFull ? "" : "new, at the backup's name") << where;
+                }
+                if (way == NoBackup::RenameRefused) {
+                    EXPECT_FALSE(PathExists(backup)) << where;
+                }
+            }
+        }
+    }
+}
+
+// Cut short during a copy, an earlier run left a partial file at the installed name and the whole
+// one in its backup. Started again, the step fails after it has opened the new file: while it
+// writes the new file (under its temporary name), or as it deletes the stale backup. Each leaves
+// the partial file and the whole backup as they were, for a later run to complete.
+TEST(UpdateRun, AfterAnInterruptionAFailureOfTheNextRunKeepsTheOnlyWholeCopy) {
+    for (const std::string name : {"Reports\\a.fr3", "Pandex.exe"}) {
+        for (const std::string failing : {"copy ", "delete "}) {
+            const auto build = [&] {
+                auto install = std::make_unique<Installation>("interrupted-then-failed");
+                install->AddFamily({"a.fr3"});
+                MoveFileA((install->AppDir() + name).c_str(), (install->AppDir() + BackupOf(name)).c_str());
+                WriteTextFile(install->AppDir() + name, "partial");
+                return install;
+            };
+            const std::unique_ptr<Installation> twin = build();
+            FaultyFileSystem probe;
+            RunOn(*twin, probe, twin->SourceDir());
+            const std::string target = twin->AppDir() + name;
+            const auto& operations = probe.Operations();
+            // The first of the step's operations of that kind after its new file is open.
+            const auto open = std::find(operations.begin(), operations.end(), "open " + twin->SourceDir() + name);
+            ASSERT_NE(open, operations.end()) << name;
+            const auto at = std::find_if(open, operations.end(), [&](const std::string& operation) {
+                return operation.rfind(failing, 0) == 0;
+            });
+            ASSERT_NE(at, operations.end()) << name << ", " << failing;
+
+            const std::unique_ptr<Installation> install = build();
+            FaultyFileSystem files;
+            files.FailAt(static_cast<int>(at - operations.begin()), ERROR_DISK_FULL, FaultyFileSystem::Mode::Single);
+            const RunOutcome outcome = RunOn(*install, files, install->SourceDir());
+            const std::string where = name + ", failing " + failing + "(" + *at + ")";
+            EXPECT_EQ(install->Installed(name), "partial") << where;
+            EXPECT_EQ(install->Installed(BackupOf(name)), install->OldContentOf(name)) << where;
+            EXPECT_FALSE(PathExists(install->AppDir() + name + ".updating")) << where;
+            EXPECT_EQ(StepOf(*install, outcome, name).size(), 3u) << where << ": no rename back";
+            EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
+
+            RunOn(*install);
+            EXPECT_EQ(install->Installed(name), install->NewContentOf(name)) << where;
+            EXPECT_TRUE(install->NoBackupLeft()) << where;
+        }
+    }
+}
+
+// A name that reaches two files of its folder (letter-case twins on a folder that tells case
+// apart, made on the Linux side) in the installation or in the new version: the step touches
+// neither, and fails with its reason; the new version's twins are one step. (One folder a test:
+// CTest runs each alone.)
+void ExpectTwinsToStayAsTheyWere(bool inSource) {
+    Installation install("twin-names");
+    install.AddFamily({"a.fr3"});
+    const std::string folder = (inSource ? install.SourceDir() : install.AppDir()) + "Reports";
+    if (UnixPath(folder).empty()) GTEST_SKIP() << "names that differ only in letter case need Wine's Linux side";
+    OnLinux("printf twin > " + InQuotes(UnixPath(folder) + "/A.fr3"));
+    const RunOutcome outcome = RunOn(install);
+    EXPECT_EQ(FolderEntries(install.AppDir() + "Reports").size(), inSource ? 1u : 2u);
+    EXPECT_EQ(ReadTextFile(install.AppDir() + "Reports\\a.fr3"), install.OldContentOf("Reports\\a.fr3"));
+    if (!inSource) {
+        EXPECT_EQ(ReadTextFile(folder + "\\A.fr3"), "twin");
+    }
+    // The twins' step takes the spelling the listing gives first.
+    const bool upperFirst =
+        std::find(outcome.log.begin(), outcome.log.end(), Group(install, "Reports\\A.fr3")[0]) != outcome.log.end();
+    const std::vector<std::string> step = StepOf(install, outcome, upperFirst ? "Reports\\A.fr3" : "Reports\\a.fr3");
+    ASSERT_EQ(step.size(), 3u);
+    EXPECT_EQ(step[2], "Copying FAILED (More than one file of the folder answers to this name)");
+    EXPECT_EQ(std::count(outcome.log.begin(), outcome.log.end(), step[0]), 1) << "one step";
+    const auto steps = std::count(outcome.log.begin(), outcome.log.end(), Group(install, "Reports\\a.fr3")[0]) +
+                       std::count(outcome.log.begin(), outcome.log.end(), Group(install, "Reports\\A.fr3")[0]);
+    EXPECT_EQ(steps, 1) << "the twins are one step";
+    EXPECT_EQ(CheckRunLines(outcome.log, 0), "");
+}
+
+TEST(UpdateRun, TwinNamesInTheInstallationStayAsTheyWere) { ExpectTwinsToStayAsTheyWere(false); }
+TEST(UpdateRun, TwinNamesInTheNewVersionAreOneStepThatTouchesNothing) { ExpectTwinsToStayAsTheyWere(true); }
 
 }  // namespace

@@ -95,10 +95,17 @@ std::string CheckRunLines(const std::vector<std::string>& lines, std::size_t fir
         };
         if (!at(0, renaming) || !at(1, copying))
             return "line " + std::to_string(i + 1) + " starts no step: " + lines[i];
+        // A failed copy names the rename back only where the step makes one: a named file's in a
+        // line of its own, the header's names the other way round.
+        const std::string header = lines[i].substr(std::string("Renaming file: ").size());
+        const std::size_t to = header.find("\" to \"");
+        const std::string back = "Renaming file: " + header.substr(to + 5) + " to " + header.substr(0, to + 1);
         if ((i + 2 < lines.size() && lines[i + 2] == "Copying OK") || at(2, templateFailed))
             i += 3;
-        else if (at(2, failed) && at(3, renaming))
+        else if (at(2, failed) && i + 3 < lines.size() && lines[i + 3] == back)
             i += 4;
+        else if (at(2, failed))
+            i += 3;
         else
             return "line " + std::to_string(i + 3) + " ends no step";
     }

@@ -39,7 +39,7 @@ std::string UpdaterInstallation::FailedGroup(const std::string& name, const std:
     const std::string backup = AppDir() + BackupOf(name);
     return "Renaming file: " + Quote(target) + " to " + Quote(backup) +
            "\r\nCopying file: " + Quote(SourceDir() + name) + " to " + Quote(target) + "\r\nCopying FAILED (" +
-           errorText + ")\r\nRenaming file: " + Quote(backup) + " to " + Quote(target) + "\r\n";
+           errorText + ")\r\n";
 }
 
 std::string UpdaterInstallation::ExpectedLog(const std::string& arguments, const std::string& lacking) const {

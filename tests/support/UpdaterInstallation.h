@@ -20,7 +20,8 @@ public:
     std::vector<std::string> MainProgramStarts(DWORD waitMs) const;
     // The lines a run writes for one file whose copy succeeds.
     std::string SucceededGroup(const std::string& name) const;
-    // The lines a run writes for one named file whose copy fails with error's text.
+    // The lines a run writes for one named file whose new file cannot be opened (error's text):
+    // the step moves nothing, and logs no rename back.
     std::string FailedGroup(const std::string& name, const std::string& errorText) const;
     std::string NewContentOf(const std::string& name) const;
     // The whole log of a run started with "<updater>" + arguments, every copy succeeding but that
