@@ -204,9 +204,11 @@ TEST(BriefLocks, ALockThatOutlastsThePausesLeavesTheInstalledFileWhole) {
         ASSERT_EQ(install.Run(Arguments(install)), 0u);
         lock.reset();
         EXPECT_EQ(install.Installed("Pandex.exe"), install.OldContentOf("Pandex.exe")) << share;
-        EXPECT_TRUE(LogHas(install, "Copying FAILED (" + SystemErrorText(ERROR_SHARING_VIOLATION) + ")\r\n" +
-                                        "Renaming file: " + Quote(install.AppDir() + "_Pandex.exe") + " to " +
-                                        Quote(target)))
+        // The rename to the backup fails for good: nothing is written, and no rename back logged.
+        EXPECT_TRUE(LogHas(install, "Copying file: " + Quote(install.SourceDir() + "Pandex.exe") + " to " + Quote(target) +
+                                        "\r\nCopying FAILED (" + SystemErrorText(ERROR_SHARING_VIOLATION) + ")\r\n"))
+            << share;
+        EXPECT_FALSE(LogHas(install, "Renaming file: " + Quote(install.AppDir() + "_Pandex.exe") + " to " + Quote(target)))
             << share;
         EXPECT_EQ(install.Installed("VaultDesk.exe"), install.NewContentOf("VaultDesk.exe"));
         EXPECT_TRUE(install.NoBackupLeft()) << share;
