@@ -28,18 +28,19 @@ void FillDiskLeaving(const UpdaterInstallation& install, ULONGLONG slack) {
     WriteTextFile(install.Root() + "\\filler", std::string(static_cast<std::size_t>(free.QuadPart - slack), 'f'));
 }
 
-void ExpectEveryOtherFileNew(const UpdaterInstallation& install, const std::string& failed) {
+void ExpectEveryOtherFileNew(const UpdaterInstallation& install, const std::string& failed, bool backupStays = false) {
     for (const auto& [name, content] : install.Before()) {
         if (name == failed) continue;
         EXPECT_EQ(install.Installed(name), install.NewContentOf(name)) << name;
     }
-    EXPECT_TRUE(install.NoBackupLeft());
+    EXPECT_EQ(install.NoBackupLeft(), !backupStays);
     EXPECT_EQ(install.MainProgramStarts(30000).size(), 1u);
 }
 
+// The step's copy and its failure; nothing was moved aside, so no rename back follows.
 std::string FailedLine(const UpdaterInstallation& install, const std::string& name) {
-    return "Copying FAILED (" + SystemErrorText(ERROR_DISK_FULL) +
-           "). Renaming file: " + Quote(install.AppDir() + BackupOf(name)) + " to " + Quote(install.AppDir() + name);
+    return "Copying file: " + Quote(install.SourceDir() + name) + " to " + Quote(install.AppDir() + name) +
+           "\r\nCopying FAILED (" + SystemErrorText(ERROR_DISK_FULL) + ")\r\n";
 }
 
 // Without the partial file taken back, the disk would stay full for every copy after it.
@@ -55,9 +56,9 @@ TEST(SmallDisk, ANewFileLargerThanTheFreeSpaceLeavesNothingAndTheRunGoesOn) {
     ExpectEveryOtherFileNew(install, name);
 }
 
-// A read-only stale backup is deleted first, so the installed file is moved aside, not written
-// over, and comes back whole when the copy fails.
-TEST(SmallDisk, AReadOnlyStaleBackupBesideAFileTooLargeForTheDiskGoesAndTheFileStays) {
+// A read-only stale backup stays until the new file is whole beside it: the copy that fills the
+// disk is the one under the temporary name, and the installed file and the backup both stay.
+TEST(SmallDisk, AReadOnlyStaleBackupBesideAFileTooLargeForTheDiskStaysAndSoDoesTheFile) {
     if (!SmallDisk()) GTEST_SKIP() << HowToRun;
     UpdaterInstallation install("stale-read-only", {"a.fr3"}, SmallDisk());
     const std::string name = "Reports\\a.fr3";
@@ -68,8 +69,10 @@ TEST(SmallDisk, AReadOnlyStaleBackupBesideAFileTooLargeForTheDiskGoesAndTheFileS
     FillDiskLeaving(install, MiB);
     ASSERT_EQ(install.Run(" " + Quote(install.SourceDir())), 0u);
     EXPECT_EQ(install.Installed(name), install.OldContentOf(name));
+    EXPECT_EQ(ReadTextFile(backup), "stale");
+    EXPECT_FALSE(install.HasInstalled(name + ".updating"));
     EXPECT_NE(install.LogBytes().find(FailedLine(install, name)), std::string::npos) << install.LogBytes();
-    ExpectEveryOtherFileNew(install, name);
+    ExpectEveryOtherFileNew(install, name, true);
 }
 
 // The copy alone: the file that it created goes, one that it wrote over stays.

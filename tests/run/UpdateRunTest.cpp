@@ -125,8 +125,6 @@ TEST(UpdateRun, ANamedFileMissingFromTheSourceMovesNothing) {
     DeleteFileA((install.SourceDir() + "Pandex.exe").c_str());
     const RunOutcome outcome = RunOn(install);
 
-    const std::string target = install.AppDir() + "Pandex.exe";
-    const std::string backup = install.AppDir() + "_Pandex.exe";
     std::vector<std::string> expected = Group(install, "Pandex.exe");
     expected.push_back("Copying FAILED (" + SystemErrorText(ERROR_FILE_NOT_FOUND) + ")");
     expected.push_back(Group(install, "VaultDesk.exe")[0]);
@@ -134,7 +132,7 @@ TEST(UpdateRun, ANamedFileMissingFromTheSourceMovesNothing) {
     ASSERT_NE(at, outcome.log.end());
     EXPECT_EQ(std::vector<std::string>(at, at + 4), expected);
     EXPECT_EQ(install.Installed("Pandex.exe"), install.OldContentOf("Pandex.exe"));
-    EXPECT_FALSE(PathExists(backup));
+    EXPECT_FALSE(PathExists(install.AppDir() + "_Pandex.exe"));
 }
 
 TEST(UpdateRun, AMissingDocFolderIsNotCreatedAndBothHelpCopiesFail) {

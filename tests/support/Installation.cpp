@@ -100,14 +100,9 @@ std::string CheckRunLines(const std::vector<std::string>& lines, std::size_t fir
         const std::string header = lines[i].substr(std::string("Renaming file: ").size());
         const std::size_t to = header.find("\" to \"");
         const std::string back = "Renaming file: " + header.substr(to + 5) + " to " + header.substr(0, to + 1);
-        if ((i + 2 < lines.size() && lines[i + 2] == "Copying OK") || at(2, templateFailed))
-            i += 3;
-        else if (at(2, failed) && i + 3 < lines.size() && lines[i + 3] == back)
-            i += 4;
-        else if (at(2, failed))
-            i += 3;
-        else
-            return "line " + std::to_string(i + 3) + " ends no step";
+        const bool ends = (i + 2 < lines.size() && lines[i + 2] == "Copying OK") || at(2, templateFailed) || at(2, failed);
+        if (!ends) return "line " + std::to_string(i + 3) + " ends no step";
+        i += at(2, failed) && i + 3 < lines.size() && lines[i + 3] == back ? 4 : 3;
     }
     return "";
 }
