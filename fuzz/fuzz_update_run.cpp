@@ -1,10 +1,12 @@
-// Whole update runs on the model of a file system: the input makes a fault in the first run (one
-// operation failing, every one from some point on, or a disk that fills up), a cut at any
-// operation, whether the second run's new version lacks the named files, and then an installation
-// and a new version (report templates, the named files, names that are another's backup, read-only
-// files, folders in the way, files held open by other programs). After each run the rules of
-// CheckRuns must hold: nothing lost, nothing else changed, no backup left by a run without faults,
-// and the log's lines are the run's steps in order.
+// Whole update runs on the model of a file system: the input makes up to two runs with faults
+// (one operation failing, every one from some point on, or a disk that fills up, and a cut at any
+// operation), whether the new version of the run without faults that follows lacks the named
+// files, folders that refuse renames and deletions, new files that change while copied or fail
+// to be read past their first block, names that reach two entries, and then an installation and
+// a new version (report templates, the named files, names that are another's backup, read-only
+// files, folders in the way, files held open by other programs). After each run the rules of CheckRuns must hold: nothing lost, nothing else changed,
+// every file whole under its own name after a run without faults, and the log's lines are the
+// run's steps in order.
 //
 // The input is read from its first byte on, the faults and the cut before the names, so that a
 // short input already has them; a byte past its end reads as 0.
@@ -12,6 +14,9 @@
 
 #include "core/NamedFiles.h"
 #include "model/ModelRun.h"
+
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -58,32 +63,59 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++executions;
     Input input(data, size);
     Scenario scenario;
-    constexpr unsigned long Errors[] = {5, 32, 112, 3};
+    constexpr unsigned long Errors[] = {5, 32, 112, 3, 1234 /* no text of its own */};
     constexpr int Operations = 121;
-    switch (input.Below(4)) {
-        case 1:
-        case 2:
-            scenario.failFromThen = input.Below(2) == 1;
-            scenario.failAt = input.Below(Operations);
-            scenario.error = Errors[input.Below(4)];
-            break;
-        case 3: scenario.diskFullFrom = input.Below(Operations); break;
-        default: break;
+    const int faultyRuns = input.Below(3);
+    for (int run = 0; run < faultyRuns; ++run) {
+        Scenario::Faults faults;
+        switch (input.Below(4)) {
+            case 1:
+            case 2:
+                faults.failFromThen = input.Below(2) == 1;
+                faults.failAt = input.Below(Operations);
+                faults.error = Errors[input.Below(static_cast<int>(std::size(Errors)))];
+                break;
+            case 3: faults.diskFullFrom = input.Below(Operations); break;
+            default: break;
+        }
+        if (input.Below(2) == 1) faults.cutAt = input.Below(Operations);
+        scenario.faultyRuns.push_back(faults);
     }
-    if (input.Below(2) == 1) scenario.cutAt = input.Below(Operations);
-    scenario.secondSourceLacksNamedFiles = input.Below(2) == 1;
+    scenario.lastSourceLacksNamedFiles = input.Below(2) == 1;
     scenario.docFolder = input.Below(2) == 0;
     scenario.reportsFolder = input.Below(2) == 0;
+    // The faults of folders and names, for every run: one bit a folder, then up to three names,
+    // each by its index among the names below, with one fault each.
+    const int refusing = input.Byte();
+    for (int folder = 0; folder < 3; ++folder) {
+        if (refusing >> folder & 1) scenario.refusingRenames.push_back(std::vector<std::string>{"", "Reports", "doc"}[folder]);
+    }
+    struct NameFault {
+        int name;
+        int kind;
+    };
+    std::vector<NameFault> nameFaults(input.Below(4));
+    for (NameFault& fault : nameFaults) fault = {input.Byte(), input.Below(4)};
+
     for (const char* name : Templates) AddName(input, scenario, "Reports\\", name, true);
     for (const NamedFile& file : NamedFiles) {
         AddName(input, scenario, file.subfolder, file.name, true);
         AddName(input, scenario, file.subfolder, std::string("_") + file.name, false);
     }
+    for (const NameFault& fault : nameFaults) {
+        Scenario::Name& name = scenario.names[static_cast<std::size_t>(fault.name) % scenario.names.size()];
+        switch (fault.kind) {
+            case 0: name.changesWhileCopied = true; break;
+            case 1: name.readFailsPastFirstBlock = 23; break;  // a data error (cyclic redundancy check)
+            case 2: name.twinInstalled = true; break;
+            default: name.twinInSource = true; break;
+        }
+    }
 
-    const std::string problems = CheckRuns(scenario);
+    const std::string problems = CheckRuns(scenario).problems;
     if (!problems.empty()) {
         std::fprintf(stderr, "%sfound at execution %ld\n", problems.c_str(), executions);
-        FailCheck(__FILE__, __LINE__, "every rule holds after both runs");
+        FailCheck(__FILE__, __LINE__, "every rule holds after each run");
     }
     return 0;
 }

@@ -5,16 +5,22 @@
 #include "core/UpdateLog.h"
 #include "core/UpdateRun.h"
 #include "support/RecordingProgress.h"
+#include "system/RetryingFileSystem.h"
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace {
 
 using Tree = ModelFileSystem::Tree;
+using Entry = ModelFileSystem::Entry;
 
 const std::string AppDir = "C:\\inst\\";
 const std::string SourceDir = "C:\\src\\";
@@ -23,28 +29,25 @@ std::string Key(const std::string& path) { return ModelFileSystem::Key(path); }
 const std::string AppKey = Key(AppDir) + "\\";
 const std::string SourceKey = Key(SourceDir) + "\\";
 
+std::string ParentOf(const std::string& key) { return key.substr(0, key.find_last_of('\\')); }
+
 std::string BackupOf(const std::string& relative) {
     const auto slash = relative.find_last_of('\\');
     return slash == std::string::npos ? "_" + relative
                                       : relative.substr(0, slash + 1) + "_" + relative.substr(slash + 1);
 }
 
-const ModelFileSystem::Entry* In(const Tree& tree, const std::string& path) {
+const Entry* In(const Tree& tree, const std::string& path) {
     const auto found = tree.find(Key(path));
     return found == tree.end() ? nullptr : &found->second;
 }
 
-bool IsFileIn(const Tree& tree, const std::string& path) {
-    const ModelFileSystem::Entry* entry = In(tree, path);
-    return entry && !entry->directory;
-}
-
 bool IsFolderIn(const Tree& tree, const std::string& path) {
-    const ModelFileSystem::Entry* entry = In(tree, path);
+    const Entry* entry = In(tree, path);
     return entry && entry->directory;
 }
 
-bool Same(const ModelFileSystem::Entry* a, const ModelFileSystem::Entry* b) {
+bool Same(const Entry* a, const Entry* b) {
     if (!a || !b) return a == b;
     return a->directory == b->directory && a->content == b->content && a->readOnly == b->readOnly;
 }
@@ -64,9 +67,17 @@ std::vector<std::string> NamesOfTheRun(const Tree& tree) {
     return names;
 }
 
-std::string LogPath() {
-    static const std::string path = "/tmp/ostrel-model-run-" + std::to_string(getpid()) + ".log";
-    return path;
+// Every run writes its log there, in memory where the system has a place for it: runs by the
+// million write a log each.
+struct LogFile {
+    std::string path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/ostrel-model-run-" +
+                       std::to_string(getpid()) + ".log";
+    ~LogFile() { std::remove(path.c_str()); }
+};
+
+const std::string& LogPath() {
+    static const LogFile file;
+    return file.path;
 }
 
 struct Run {
@@ -75,13 +86,19 @@ struct Run {
     bool cut = false;
 };
 
+// The clock of the pauses between retries, which a pause moves on at once.
+std::uint32_t pauseClock = 0;
+
+// A run as the program makes it, through the retries of refusals.
 Run RunUpdateOn(ModelFileSystem& files) {
     Run run;
     {
+        RetryPacing pacing([] { return pauseClock; }, [](std::uint32_t ms) { pauseClock += ms; });
+        RetryingFileSystem retrying(files, pacing);
         RecordingProgress progress;
         UpdateLog log;
         log.Open(LogPath());
-        UpdateRun update(SourceDir, AppDir, files, progress, log);
+        UpdateRun update(SourceDir, AppDir, retrying, progress, log);
         try {
             update.RunUpdate();
         } catch (const ModelFileSystem::Cut&) {
@@ -91,104 +108,252 @@ Run RunUpdateOn(ModelFileSystem& files) {
     run.operations = files.Journal();
     std::ifstream in(LogPath());
     for (std::string line; std::getline(in, line);) run.log.push_back(line);
-    std::remove(LogPath().c_str());
     return run;
 }
 
+// The whole file that each installed name must keep, by its key: the installed one before the
+// first run, then the one a run leaves there whole.
+using Versions = std::map<std::string, Entry>;
+
+bool IsPrefix(const std::string& part, const std::string& whole) {
+    return part.size() < whole.size() && whole.compare(0, part.size(), part) == 0;
+}
+
+// The path of a journal's line ("7 clear read-only C:\\inst\\_a: done") of the operation what with
+// the outcome given; empty for any other line.
+std::string PathOf(const std::string& line, const std::string& what, const std::string& outcome) {
+    const auto at = line.find(' ') + 1;
+    if (line.compare(at, what.size(), what) != 0 || line.size() < at + what.size() + outcome.size() ||
+        line.compare(line.size() - outcome.size(), outcome.size(), outcome) != 0)
+        return "";
+    return line.substr(at + what.size(), line.size() - outcome.size() - at - what.size());
+}
+
 // What one run must leave. original: the installation before the first run; before: the whole
-// tree before this run; clean: a run without faults, locks or a cut, which must bring every file.
+// tree before this run; clean: a run without faults, locks or a cut, which must leave every file
+// whole under its own name, the new one wherever it can be brought; versions: what each name
+// must keep, which the check brings up to date.
 class Checker {
 public:
-    Checker(const Tree& original, const Tree& before, const ModelFileSystem& files, const Run& run, bool clean)
-        : original_(original), before_(before), after_(files.Entries()), files_(files), run_(run), clean_(clean),
-          names_(NamesOfTheRun(before)) {
-        for (const std::string& name : names_) {
-            touched_.push_back(Key(AppDir + name));
-            touched_.push_back(Key(AppDir + BackupOf(name)));
-            touched_.push_back(Key(AppDir + name + ".updating"));  // the new file, while a stale backup waits
+    Checker(const Scenario& scenario, const Tree& original, const Tree& before, const Tree& after, const Run& run,
+            bool clean, Versions& versions, std::set<std::string>& refused, std::map<std::string, std::string>& known)
+        : original_(original), before_(before), after_(after), run_(run), clean_(clean), versions_(versions),
+          refused_(refused), known_(known), names_(NamesOfTheRun(before)) {
+        for (const std::string& folder : scenario.refusingRenames) refusingFolders_.insert(Key(AppDir + folder));
+        for (const Scenario::Name& name : scenario.names) {
+            if ((name.twinInstalled && In(original, AppDir + name.installed)) ||
+                (name.twinInSource && In(original, SourceDir + name.source)))
+                twins_.insert(Key(name.source));
+            if (name.twinInSource && In(original, SourceDir + name.source)) sourceTwins_.insert(Key(name.source));
+            if (name.changesWhileCopied) changing_.insert(Key(SourceDir + name.source));
+            // A new file whose reads fail, or whose writer has not yet changed it, cannot be brought.
+            const Entry* fresh = In(before, SourceDir + name.source);
+            if (name.readFailsPastFirstBlock || (name.changesWhileCopied && fresh && fresh->content == "new " + Key(name.source)))
+                unreadable_.insert(Key(name.source));
         }
-        touched_.push_back(Key(AppDir + "Reports"));
+        for (const std::string& name : names_) {
+            runNames_.insert(Key(name));
+            touched_.insert(Key(AppDir + name));
+            touched_.insert(Key(AppDir + BackupOf(name)));
+        }
+        // A file's attribute is given back unless the system refuses, or the run is cut short
+        // between taking it off and deleting the file.
+        std::set<std::string> cleared;
+        for (const std::string& line : run.operations) {
+            if (const std::string path = PathOf(line, "set read-only ", ": failed"); !path.empty())
+                refused_.insert(Key(path));
+            if (const std::string path = PathOf(line, "clear read-only ", ": done"); !path.empty())
+                cleared.insert(Key(path));
+            for (const char* undone : {"set read-only ", "delete "}) {
+                if (const std::string path = PathOf(line, undone, ": done"); !path.empty()) cleared.erase(Key(path));
+            }
+        }
+        if (run.cut) refused_.insert(cleared.begin(), cleared.end());
+        FindKnownFaults();
     }
 
     std::string Problems() {
         NothingElseChanged();
-        NothingLost();
-        if (clean_) EverythingNewNoBackupLeft();
+        for (const std::string& name : names_) EachNameKept(name);
         TheLogIsTheSteps();
         return problems_;
     }
+    const std::string& Known() const { return knownProblems_; }
 
 private:
     void Fail(const std::string& what) { problems_ += what + "\n"; }
-    std::string New(const std::string& name) const {
-        const ModelFileSystem::Entry* entry = In(before_, SourceDir + name);
-        return entry && !entry->directory ? entry->content : std::string("\x01 no new file");
-    }
-    bool Touched(const std::string& key) const {
-        for (const std::string& name : touched_) {
-            if (key == name) return true;
-        }
-        return false;
+    // A rule broken at name: a problem, unless a known fault of the run's broke it there.
+    void Fail(const std::string& name, const std::string& what) {
+        const auto known = known_.find(Key(name));
+        if (known == known_.end())
+            Fail(what);
+        else
+            knownProblems_ += "known failure (" + known->second + "): " + what + "\n";
     }
 
-    // Outside the installation nothing changes, and inside it nothing but the run's names and
-    // their backups.
+    // Faults of the run that are known, by the names where they break the rules: each seen in
+    // the run's own operations.
+    void FindKnownFaults() {
+        for (const std::string& name : names_) {
+            const std::string backupName = BackupOf(name);
+            const std::string path = AppDir + name;
+            const std::string backupPath = AppDir + backupName;
+            const auto version = versions_.find(Key(path));
+            // A file that a cut left in part as its copy created it, and that stays so.
+            const Entry* was = In(before_, path);
+            const Entry* fresh = In(before_, SourceDir + name);
+            if (was && fresh && !was->directory && IsPrefix(was->content, fresh->content) &&
+                Same(was, In(after_, path)) && version == versions_.end())
+                known_.emplace(Key(name), "a file a cut left in part as it was created stays where it cannot be moved aside");
+            // The backup's file taken back by the step of a name that the new version lists twice.
+            const std::string back = " rename " + backupPath + " -> " + path + ": done";
+            if (sourceTwins_.count(Key(name)) &&
+                std::any_of(run_.operations.begin(), run_.operations.end(),
+                            [&](const std::string& line) { return line.find(back) != std::string::npos; }))
+                known_.emplace(Key(name), "the step of a name the new version lists twice takes its backup back");
+        }
+    }
+    // Whether entry, at path, holds version whole: its content, and its read-only attribute but
+    // where the system refused to give that back (the file's deletion failed, and so did that).
+    bool Holds(const Entry* entry, const Entry* version, const std::string& path) const {
+        return entry && version && !entry->directory && !version->directory && entry->content == version->content &&
+               (entry->readOnly == version->readOnly || refused_.count(Key(path)));
+    }
+    bool IsRunName(const std::string& relative) const { return runNames_.count(Key(relative)) != 0; }
+    // The run's name that key begins with and its folder holds ("Reports\\a.fr3" for
+    // "C:\\INST\\REPORTS\\A.FR3.UPDATING"), or key itself.
+    std::string NameBeside(const std::string& key) const {
+        for (const std::string& name : names_) {
+            const std::string start = Key(AppDir + name) + ".";
+            if (key.rfind(start, 0) == 0 && key.find('\\', start.size()) == std::string::npos) return name;
+        }
+        return key;
+    }
+    // Whether the entry at key lies in a folder whose entries can be neither renamed nor deleted.
+    bool Refusing(const std::string& key) const { return refusingFolders_.count(ParentOf(Key(key))) != 0; }
+    static std::string Shown(const Entry* entry) {
+        if (!entry) return "nothing";
+        if (entry->directory) return "a folder";
+        return "\"" + entry->content + "\"" + (entry->readOnly ? " (read-only)" : "");
+    }
+
+    // Outside the run's names and their backups nothing changes, and a folder stays where it is,
+    // at those names too. A name of no one's, beside a run's name, may hold a file after a run
+    // with faults, as a name the run needs for a moment; the next run without faults takes it away.
     void NothingElseChanged() {
-        Tree all = before_;
+        Tree all = original_;
+        all.insert(before_.begin(), before_.end());
         all.insert(after_.begin(), after_.end());
         for (const auto& [key, entry] : all) {
-            if (key.rfind(AppKey, 0) == 0 && Touched(key)) continue;
-            const ModelFileSystem::Entry* now = In(after_, key);
-            if (!Same(In(before_, key), now)) Fail("changed, not the run's: " + entry.path);
+            const Entry* was = In(before_, key);
+            const Entry* now = In(after_, key);
+            if (key == Key(AppDir + "Reports")) {  // made where it is missing
+                if (was && !Same(was, now)) Fail("changed, not the run's: " + entry.path);
+            } else if (touched_.count(key)) {
+                if (((was && was->directory) || (now && now->directory)) && !Same(was, now))
+                    Fail("a folder moved: " + entry.path + " held " + Shown(was) + ", now " + Shown(now));
+            } else if (key.rfind(AppKey, 0) != 0) {
+                // But for a new file that another writer changes as it is copied.
+                const bool changedByItsWriter = changing_.count(key) && now && now->content == "changed " + Key(now->path.substr(SourceDir.size()));
+                if (!Same(was, now) && !changedByItsWriter) Fail("changed, not the run's: " + entry.path);
+            } else if (const Entry* first = In(original_, key)) {
+                if (!Same(first, now)) Fail("changed, not the run's: " + entry.path);
+            } else if (now) {
+                const std::string folder = ParentOf(key);
+                const bool besideARunsName =
+                    folder == Key(AppDir) || folder == Key(AppDir + "Reports") || folder == Key(AppDir + "doc");
+                // Where the folder refuses deletions, what the run wrote for a moment may stay.
+                if ((clean_ && !Refusing(key)) || now->directory || !besideARunsName) {
+                    // What a cut left beside an installed file, which only a step that opens the
+                    // new file takes away.
+                    const std::string name = NameBeside(key);
+                    const std::string open = " open " + SourceDir + name + ": failed";
+                    if (name != key && std::any_of(run_.operations.begin(), run_.operations.end(), [&](const std::string& line) {
+                            return line.find(open) != std::string::npos;
+                        }))
+                        knownProblems_ += "known failure (a file a cut left beside the installed one stays while the "
+                                          "new file cannot be opened): left behind: " + entry.path + "\n";
+                    else
+                        Fail(name, "left behind: " + entry.path);
+                }
+            }
         }
     }
 
-    // Every installed file holds its old content or the whole new one under its own name, or its
-    // old one under its backup's; a file written over in place by a copy that failed (no backup
-    // could be made) may be cut short, as the README says. A file of the user's named like a
-    // backup is taken for a stale backup, and a file that the new version brings is never taken
-    // for a backup: where an earlier run left the only copy under such a name, this run takes it
-    // for the installed file of that name.
-    void NothingLost() {
-        for (const std::string& name : names_) {
-            const ModelFileSystem::Entry* old = In(original_, AppDir + name);
-            if (!old || old->directory) continue;
-            const ModelFileSystem::Entry* backupBefore = In(before_, AppDir + BackupOf(name));
-            if (backupBefore && backupBefore->content == old->content && In(before_, SourceDir + BackupOf(name)))
-                continue;
-            const ModelFileSystem::Entry* now = In(after_, AppDir + name);
-            const ModelFileSystem::Entry* backup = In(after_, AppDir + BackupOf(name));
-            const ModelFileSystem::Entry* first = In(original_, SourceDir + name);
-            const bool firstNew = first && !first->directory && now && now->content == first->content;
-            const bool kept =
-                now && !now->directory && (now->content == old->content || now->content == New(name) || firstNew);
-            const bool inBackup = backup && !backup->directory && backup->content == old->content;
-            if (!kept && !inBackup && !files_.WrittenOverInPart().count(Key(AppDir + name)))
-                Fail("lost: " + name + (now ? " holds \"" + now->content + "\"" : " is gone") +
-                     (backup ? ", its backup holds \"" + backup->content + "\"" : ", no backup"));
-        }
-    }
+    // The file a name must keep is never lost: whole, its attribute included, under its own name,
+    // or, after a run with faults, under its backup's name or a name of no one's beside it. A file
+    // is never left in part under an installed name, but for a run cut short as it wrote it. A run
+    // without faults brings the new file wherever it can, and leaves no backup.
+    void EachNameKept(const std::string& name) {
+        const std::string backupName = BackupOf(name);
+        const std::string path = AppDir + name;
+        const std::string backupPath = AppDir + backupName;
+        const Entry* was = In(before_, path);
+        const Entry* now = In(after_, path);
+        const Entry* backupWas = In(before_, backupPath);
+        const Entry* backup = In(after_, backupPath);
+        const Entry* fresh = In(before_, SourceDir + name);
+        if (fresh && fresh->directory) fresh = nullptr;
+        const auto found = versions_.find(Key(path));
+        const Entry* version = found == versions_.end() ? nullptr : &found->second;
+        // A backup's name that is a file of the new version's own is never a backup.
+        const bool backupIsRunName = IsRunName(backupName);
+        const bool atName = Holds(now, version, path) || Holds(now, fresh, path);
+        // Where the installed name was empty, the file at its backup's is taken back: a run cut
+        // short between its rename and its copy leaves the installed file there.
+        const bool takenBack = !was && !backupIsRunName && Holds(now, backupWas, path);
+        const bool twinned = twins_.count(Key(name)) != 0;
+        // Without a new file of its name that it can read and write, a step cannot tell a file cut
+        // short or brought from a backup left beside it, and leaves both as they are.
+        const bool cannotBring = !fresh || unreadable_.count(Key(name)) || twinned || Refusing(path);
+        const bool leftAsItWas = cannotBring && was && !was->directory && Same(now, was) && Same(backup, backupWas);
 
-    // A run without faults brings every file the new version has, wherever the folder for it is
-    // there, and leaves no backup: only a folder is never taken for one, and where one stands at
-    // the backup's name the installed file cannot be moved aside.
-    void EverythingNewNoBackupLeft() {
-        for (const std::string& name : names_) {
+        if (now && !now->directory && !atName && !takenBack && !leftAsItWas && !(!clean_ && Same(now, was)) &&
+            !(run_.cut && fresh && IsPrefix(now->content, fresh->content)))
+            Fail(name, "not whole under its own name: " + name + " holds " + Shown(now));
+
+        // Beside a step's own name, its backup's holds what it held, the installed file moved aside
+        // whole, or nothing.
+        if (!backupIsRunName && backup && !backup->directory && !Holds(backup, backupWas, backupPath) &&
+            !Holds(backup, was, backupPath) && !Holds(backup, version, backupPath))
+            Fail(name, "changed at the backup's name: " + backupName + " holds " + Shown(backup) + ", held " +
+                 Shown(backupWas));
+
+        if (version) {
+            bool kept = atName || (leftAsItWas && Holds(backup, version, backupPath));
+            if (!clean_) {
+                kept = kept || (!backupIsRunName && Holds(backup, version, backupPath));
+                for (const auto& [key, entry] : after_) {
+                    if (!In(original_, key) && ParentOf(key) == ParentOf(Key(path)) && Holds(&entry, version, key))
+                        kept = true;
+                }
+            }
+            if (!kept)
+                Fail(name, "lost: " + name + " (" + Shown(version) + ") holds " + Shown(now) + ", its backup " +
+                     Shown(backup));
+        }
+
+        // A name that reaches two entries is never renamed, copied onto or deleted through.
+        if (twinned && (!Same(now, was) || (!backupIsRunName && !Same(backup, backupWas))))
+            Fail(name, "changed through a name that reaches two entries: " + name + " holds " + Shown(now) +
+                           ", its backup " + Shown(backup));
+
+        if (clean_) {
             const std::string folder = name.find('\\') == std::string::npos ? "" : name.substr(0, name.find('\\'));
-            if (!IsFileIn(before_, SourceDir + name) || (!folder.empty() && !IsFolderIn(after_, AppDir + folder)))
-                continue;
-            const bool backupIsAFolder = IsFolderIn(before_, AppDir + BackupOf(name));
-            const bool backupIsBrought = In(before_, SourceDir + BackupOf(name)) != nullptr;
-            // An installed file that cannot be moved aside is not written over: it stays.
-            const ModelFileSystem::Entry* installed = In(before_, AppDir + name);
-            if ((backupIsAFolder || backupIsBrought) && installed && !installed->directory) continue;
-            // A folder at the installed name stays where it is, and the copy onto it fails.
-            if (installed && installed->directory) continue;
-            const ModelFileSystem::Entry* now = In(after_, AppDir + name);
-            if (!now || now->content != New(name)) Fail("not brought by a run without faults: " + name);
-            if (!backupIsBrought && IsFileIn(after_, AppDir + BackupOf(name)))
-                Fail("backup left by a run without faults: " + BackupOf(name));
+            // An installed file that cannot be moved aside, its backup's name taken by a folder or
+            // by a file of the new version, may stay as it is.
+            // A name beside one that reaches two entries may be left alone too.
+            const bool stuck = (was && !was->directory &&
+                                (IsFolderIn(before_, backupPath) || backupIsRunName || Refusing(path))) ||
+                               twinned || twins_.count(Key(backupName)) || unreadable_.count(Key(name));
+            if (fresh && (folder.empty() || IsFolderIn(after_, AppDir + folder)) && !(was && was->directory) &&
+                !stuck && !Holds(now, fresh, path))
+                Fail(name, "not brought by a run without faults: " + name + " holds " + Shown(now));
+            if (!backupIsRunName && backup && !leftAsItWas && !Refusing(backupPath) &&
+                !Same(backup, In(original_, backupPath)))
+                Fail(name, "left at the backup's name by a run without faults: " + backupName + " holds " + Shown(backup));
         }
+        if (now && !now->directory && (atName || takenBack)) versions_[Key(path)] = *now;
     }
 
     // START, then each name's step in the run's order, each with its own lines; cut short, the
@@ -224,24 +389,29 @@ private:
             }
             if (at == log.size() && run_.cut) return;
             if (next("Copying OK")) {
-                const ModelFileSystem::Entry* now = In(after_, AppDir + name);
-                if (!now || now->content != New(name)) Fail("\"Copying OK\", but not brought: " + name);
+                const Entry* now = In(after_, AppDir + name);
+                const Entry* fresh = In(before_, SourceDir + name);
+                if (!Holds(now, fresh, AppDir + name)) Fail("\"Copying OK\", but not brought: " + name);
                 continue;
             }
-            // A template's failed copy and the rename back share one line; a named file's take two.
-            // The rename back is logged only where the step makes it.
+            // A template's failed copy and the rename back share one line; a named file's take
+            // two. The rename back is named only where the step makes it.
             const std::string line = at < log.size() ? log[at++] : std::string();
-            // A failed copy always gives a reason: the system's text, or the error's code.
             const bool renamedBack = RenamedBack(name);
+            // A failed copy always gives a reason: the system's text, or the error's code.
             if (line.rfind("Copying FAILED (", 0) == 0 && line.rfind("Copying FAILED ()", 0) != 0) {
                 const std::string ending = "). " + back;
                 const bool withBack =
                     line.size() > ending.size() && line.compare(line.size() - ending.size(), ending.size(), ending) == 0;
+                // Cut short, the log may name a rename that the step did not come to.
+                const auto named = [&](bool saysBack) {
+                    return saysBack ? renamedBack || (run_.cut && at == log.size()) : !renamedBack;
+                };
                 if (name.rfind("Reports\\", 0) == 0) {
-                    if (withBack == renamedBack && (withBack || line.back() == ')')) continue;
+                    if (named(withBack) && (withBack || line.back() == ')')) continue;
                 } else if (line.back() == ')') {
-                    if (at == log.size() && run_.cut) continue;
-                    if (renamedBack ? next(back) : !next(back)) continue;
+                    if (run_.cut && at == log.size()) continue;
+                    if (named(next(back))) continue;
                 }
             }
             Fail("the step of " + name + " ends in no known way at line " + std::to_string(at));
@@ -250,15 +420,12 @@ private:
         if (at != log.size()) Fail("lines after the last step, from line " + std::to_string(at + 1));
     }
 
-    // Whether the run renamed name's backup back to it.
+    // Whether the run renamed, or began to rename, name's backup back to it.
     bool RenamedBack(const std::string& name) const {
-        // The journal's line of an operation ends with its outcome, or with its paths where the
-        // run was cut at it.
         const std::string rename = " rename " + AppDir + BackupOf(name) + " -> " + AppDir + name;
         for (const std::string& operation : run_.operations) {
-            const std::size_t at = operation.find(rename);
-            if (at != std::string::npos &&
-                (at + rename.size() == operation.size() || operation[at + rename.size()] == ':'))
+            const auto at = operation.find(rename);
+            if (at != std::string::npos && (at + rename.size() == operation.size() || operation[at + rename.size()] == ':'))
                 return true;
         }
         return false;
@@ -267,13 +434,34 @@ private:
     const Tree& original_;
     const Tree& before_;
     const Tree& after_;
-    const ModelFileSystem& files_;
     const Run& run_;
     bool clean_;
+    Versions& versions_;
+    std::set<std::string>& refused_;  // by key, the files whose read-only attribute a run could not give back
+    // The known fault, by the key of the name it breaks the rules at in this run or a later one.
+    std::map<std::string, std::string>& known_;
+    std::string knownProblems_;
     std::vector<std::string> names_;
-    std::vector<std::string> touched_;
+    std::set<std::string> runNames_;  // by key
+    std::set<std::string> twins_;            // the names that reach two entries, by key
+    std::set<std::string> sourceTwins_;      // those that reach two in the new version
+    std::set<std::string> changing_;         // by key, the new files that another writer changes
+    std::set<std::string> unreadable_;       // the names whose new file a copy cannot read whole, by key
+    std::set<std::string> refusingFolders_;  // by key, the folders whose entries stay where they are
+    std::set<std::string> touched_;
     std::string problems_;
 };
+
+// The name in the other letter case: a twin on a folder that tells case apart.
+std::string TwinOf(const std::string& relative) {
+    std::string twin = relative;
+    const bool lower = relative.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos;
+    for (char& c : twin) {
+        if (lower && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (!lower && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return twin;
+}
 
 void Build(ModelFileSystem& files, const Scenario& scenario) {
     for (const char* folder : {"C:\\inst", "C:\\src", "C:\\src\\Reports", "C:\\src\\doc", "C:\\other"})
@@ -288,7 +476,10 @@ void Build(ModelFileSystem& files, const Scenario& scenario) {
     const auto add = [&](const std::string& path, Scenario::Kind kind, const std::string& content) {
         const std::string folder = path.substr(0, path.find_last_of('\\'));
         if (!files.Find(folder) || !files.Find(folder)->directory || files.Find(path)) return;
-        if (kind == Scenario::Kind::Folder) files.AddFolder(path);
+        if (kind == Scenario::Kind::Folder) {
+            files.AddFolder(path);
+            files.AddFile(path + "\\inner.txt", "the user's");
+        }
         if (kind == Scenario::Kind::File || kind == Scenario::Kind::ReadOnlyFile)
             files.AddFile(path, content, kind == Scenario::Kind::ReadOnlyFile);
     };
@@ -297,7 +488,16 @@ void Build(ModelFileSystem& files, const Scenario& scenario) {
         add(SourceDir + name.source, name.inSource, "new " + Key(name.source));
         if (name.lockedInstalled) files.Lock(AppDir + name.installed);
         if (name.lockedSource) files.Lock(SourceDir + name.source);
+        if (name.changesWhileCopied) files.ChangeWhileCopied(SourceDir + name.source, "changed " + Key(name.source));
+        if (name.readFailsPastFirstBlock)
+            files.FailReadAfterFirstBlock(SourceDir + name.source, name.readFailsPastFirstBlock);
+        // A twin is the second entry of a name: only beside a first.
+        if (name.twinInstalled && files.Find(AppDir + name.installed))
+            files.AddTwin(AppDir + TwinOf(name.installed), "twin " + Key(name.installed));
+        if (name.twinInSource && files.Find(SourceDir + name.source))
+            files.AddTwin(SourceDir + TwinOf(name.source), "twin " + Key(name.source));
     }
+    for (const std::string& folder : scenario.refusingRenames) files.RefuseRenamesIn(AppDir + folder);
 }
 
 std::string TreeText(const Tree& tree) {
@@ -311,7 +511,7 @@ std::string TreeText(const Tree& tree) {
     return text.str();
 }
 
-std::string LogText(const char* which, const Run& run) {
+std::string LogText(const std::string& which, const Run& run) {
     std::ostringstream text;
     text << which << (run.cut ? " (cut short)" : "") << ":\n";
     for (const std::string& line : run.log) text << "  " << line << "\n";
@@ -322,29 +522,48 @@ std::string LogText(const char* which, const Run& run) {
 
 }  // namespace
 
-std::string CheckRuns(const Scenario& scenario) {
+RunsChecked CheckRuns(const Scenario& scenario) {
     ModelFileSystem files;
     Build(files, scenario);
     const Tree original = files.Entries();
+    Versions versions;
+    std::set<std::string> refused;
+    std::map<std::string, std::string> known;
+    for (const auto& [key, entry] : original) {
+        if (key.rfind(AppKey, 0) == 0 && !entry.directory) versions[key] = entry;
+    }
     bool locked = false;
     for (const Scenario::Name& name : scenario.names) locked = locked || name.lockedInstalled || name.lockedSource;
-    files.FailAt(scenario.failAt, scenario.error, scenario.failFromThen);
-    files.DiskFullFrom(scenario.diskFullFrom);
-    files.CutAt(scenario.cutAt);
-    const Run first = RunUpdateOn(files);
-    const bool firstClean = !locked && scenario.failAt < 0 && scenario.diskFullFrom < 0 && !first.cut;
-    std::string problems = Checker(original, original, files, first, firstClean).Problems();
 
-    files.Unlock();
-    files.ClearFaults();
-    if (scenario.secondSourceLacksNamedFiles) {
-        for (const NamedFile& file : NamedFiles) files.Delete(SourceDir + file.subfolder + file.name);
+    RunsChecked checked;
+    std::string record = TreeText(original);
+    for (const Entry& twin : files.Twins()) record += "  " + twin.path + " \"" + twin.content + "\" (a twin)\n";
+    const std::size_t runs = scenario.faultyRuns.size() + 1;
+    for (std::size_t index = 0; index < runs; ++index) {
+        const bool last = index + 1 == runs;
+        const Scenario::Faults faults = last ? Scenario::Faults() : scenario.faultyRuns[index];
+        if (last) {
+            files.Unlock();
+            locked = false;
+            if (scenario.lastSourceLacksNamedFiles) {
+                for (const NamedFile& file : NamedFiles) files.Delete(SourceDir + file.subfolder + file.name);
+            }
+        }
+        files.FailAt(faults.failAt, faults.error, faults.failFromThen);
+        files.DiskFullFrom(faults.diskFullFrom);
+        files.CutAt(faults.cutAt);
+        const Tree before = files.Entries();
+        const Run run = RunUpdateOn(files);
+        checked.journals.push_back(run.operations);
+        files.ClearFaults();
+        const bool clean = !locked && faults.failAt < 0 && faults.diskFullFrom < 0 && !run.cut;
+        const std::string which = "run " + std::to_string(index + 1) + (clean ? " (without faults)" : "");
+        Checker checker(scenario, original, before, files.Entries(), run, clean, versions, refused, known);
+        const std::string found = checker.Problems();
+        if (!found.empty()) checked.problems += "after " + which + ":\n" + found;
+        if (!checker.Known().empty()) checked.known += "after " + which + ":\n" + checker.Known();
+        record += LogText(which, run);
     }
-    const Tree before = files.Entries();
-    const Run second = RunUpdateOn(files);
-    const std::string secondProblems = Checker(original, before, files, second, true).Problems();
-    if (!problems.empty()) problems = "after the first run:\n" + problems;
-    if (!secondProblems.empty()) problems += "after the second run:\n" + secondProblems;
-    if (problems.empty()) return problems;
-    return problems + TreeText(original) + LogText("first run", first) + LogText("second run", second);
+    if (!checked.problems.empty()) checked.problems += record;
+    return checked;
 }

@@ -3,36 +3,57 @@
 #include <string>
 #include <vector>
 
-// An installation and a new version on the model of a file system, a first update run with faults
-// and perhaps cut short, then a second run without faults, as a user starts it again; after each
-// run, what must always hold.
+// An installation and a new version on the model of a file system, update runs with faults, each
+// perhaps cut short, then a run without faults, as a user starts it again; after each run, what
+// must always hold.
 struct Scenario {
     // One name of the installation, relative to it ("Reports\\a.fr3", "_Pandex.exe"), on either
-    // side: the run's own names and their backups' alike.
+    // side: the run's own names and their backups' alike. A folder holds a file of the user's.
     enum class Kind { None, File, ReadOnlyFile, Folder };
     struct Name {
         std::string installed;  // its letters' case in the installation
         std::string source;     // and in the new version
         Kind inInstallation = Kind::None;
         Kind inSource = Kind::None;
-        bool lockedInstalled = false;  // held open by another program during the first run
+        bool lockedInstalled = false;  // held open by another program during the runs with faults
         bool lockedSource = false;
+        // Faults of the name that stay for every run: the new file changed by another writer as
+        // the first copy reads it; its reads failing past the first block (with that error);
+        // another entry that the name reaches too, in the installation or in the new version.
+        bool changesWhileCopied = false;
+        unsigned long readFailsPastFirstBlock = 0;
+        bool twinInstalled = false;
+        bool twinInSource = false;
     };
     std::vector<Name> names;
     bool docFolder = true;      // the installation's "doc\"
     bool reportsFolder = true;  // and its "Reports\"
+    // The installation's folders ("", "Reports", "doc") whose entries can be neither renamed nor
+    // deleted, for every run.
+    std::vector<std::string> refusingRenames;
 
-    // Faults of the first run, by the index of the operation; -1 for none.
-    int failAt = -1;
-    unsigned long error = 0;
-    bool failFromThen = false;
-    int diskFullFrom = -1;
-    int cutAt = -1;
-    // Before the second run the new version loses its named files, as when a user gives another
-    // folder.
-    bool secondSourceLacksNamedFiles = false;
+    // The faults of one run, by the index of the operation in that run; -1 for none.
+    struct Faults {
+        int failAt = -1;
+        unsigned long error = 0;
+        bool failFromThen = false;
+        int diskFullFrom = -1;
+        int cutAt = -1;
+    };
+    // The runs with faults, in their order, and a run without faults after them.
+    std::vector<Faults> faultyRuns;
+    // Before the run without faults the new version loses its named files, as when a user gives
+    // another folder.
+    bool lastSourceLacksNamedFiles = false;
 };
 
-// Runs the scenario's two runs; empty when every rule held after both, else what did not, with
-// the runs' logs.
-std::string CheckRuns(const Scenario& scenario);
+// What the scenario's runs left. problems: each rule that did not hold after a run, with the
+// runs' logs and operations, empty when all held; known: the rules broken by a fault of the run
+// that is known and named (its name in the line), which problems leave out; journals: each run's
+// operations, one line each ("4 rename C:\\inst\\a -> C:\\inst\\_a: failed").
+struct RunsChecked {
+    std::string problems;
+    std::string known;
+    std::vector<std::vector<std::string>> journals;
+};
+RunsChecked CheckRuns(const Scenario& scenario);

@@ -22,11 +22,11 @@ Scenario Family() {
 }
 
 TEST(ModelRun, AnUpdateWithoutFaultsAndOneCutAtEachOperationKeepEveryRule) {
-    EXPECT_EQ(CheckRuns(Family()), "");
+    EXPECT_EQ(CheckRuns(Family()).problems, "");
     for (int cut = 0; cut < 60; ++cut) {
         Scenario scenario = Family();
-        scenario.cutAt = cut;
-        EXPECT_EQ(CheckRuns(scenario), "") << "cut at " << cut;
+        scenario.faultyRuns = {{.cutAt = cut}};
+        EXPECT_EQ(CheckRuns(scenario).problems, "") << "cut at " << cut;
     }
 }
 
@@ -38,13 +38,58 @@ TEST(ModelRun, FaultsStaleAndBroughtBackupsReadOnlyFilesAndLocksKeepEveryRule) {
     scenario.names[4].lockedInstalled = true;
     for (const unsigned long error : {5ul, 32ul, 112ul, 1234ul /* no text of its own */}) {
         for (int at = 0; at < 60; at += 3) {
-            scenario.failAt = at;
-            scenario.error = error;
-            scenario.failFromThen = at % 2 == 0;
-            scenario.secondSourceLacksNamedFiles = at % 4 == 0;
-            EXPECT_EQ(CheckRuns(scenario), "") << "error " << error << " at " << at;
+            scenario.faultyRuns = {{.failAt = at, .error = error, .failFromThen = at % 2 == 0}};
+            scenario.lastSourceLacksNamedFiles = at % 4 == 0;
+            EXPECT_EQ(CheckRuns(scenario).problems, "") << "error " << error << " at " << at;
         }
     }
+}
+
+// Each single fault at every operation of a first run, then a run without faults.
+std::string WithEachFault(Scenario scenario, unsigned long error) {
+    std::string problems;
+    for (int at = 0; at < 40; ++at) {
+        scenario.faultyRuns = {{.failAt = at, .error = error}};
+        const std::string found = CheckRuns(scenario).problems;
+        if (!found.empty()) problems += "fault at " + std::to_string(at) + ":\n" + found;
+    }
+    return problems;
+}
+
+TEST(ModelRun, AReadOnlyFileKeepsItsAttributeWhereverItsDeletionFails) {
+    Scenario scenario;
+    scenario.names = {Both("ostrellib.exe", Kind::ReadOnlyFile), Both("Reports\\a.fr3", Kind::ReadOnlyFile),
+                      Both("Reports\\_a.fr3", Kind::ReadOnlyFile, Kind::None)};
+    EXPECT_EQ(WithEachFault(scenario, 3), "");
+}
+
+TEST(ModelRun, AFolderAtABackupsNameIsNeverTakenForTheBackup) {
+    Scenario scenario;
+    scenario.names = {Both("_ostrellib.exe", Kind::Folder, Kind::None), Both("ostrellib.exe", Kind::None, Kind::None),
+                      Both("Reports\\_a.fr3", Kind::Folder, Kind::None), Both("Reports\\a.fr3", Kind::File)};
+    scenario.names.back().lockedSource = true;
+    EXPECT_EQ(WithEachFault(scenario, 3), "");
+}
+
+// A first run cut short as it copies, a second that fails where it writes, a third without
+// faults: the installed file is whole under its own name after each.
+TEST(ModelRun, ARunThatFailsAfterOneCutShortKeepsTheOnlyWholeCopy) {
+    Scenario scenario = Family();
+    for (int cut = 4; cut < 30; ++cut) {
+        for (const int full : {0, 10, 20}) {
+            scenario.faultyRuns = {{.cutAt = cut}, {.diskFullFrom = full}};
+            EXPECT_EQ(CheckRuns(scenario).problems, "") << "cut at " << cut << ", disk full from " << full;
+        }
+    }
+}
+
+// The new version brings both a.fr3 and _a.fr3: a.fr3's backup is never made at _a.fr3, which
+// the next step takes for its own installed file.
+TEST(ModelRun, ABackupIsNeverMadeAtANameTheNewVersionBrings) {
+    Scenario scenario;
+    scenario.names = {Both("Reports\\a.fr3"), Both("Reports\\_a.fr3", Kind::None, Kind::File)};
+    scenario.names.front().lockedSource = true;
+    EXPECT_EQ(WithEachFault(scenario, 3), "");
 }
 
 }  // namespace
