@@ -20,14 +20,6 @@ constexpr const char* HowToRun =
     "needs OSTREL_TEST_SMALL_DISK: run as scripts/test -R e2e_small_disk (tests/e2e/on-small-disk mounts a small "
     "disk, as root)";
 
-// Fills the disk of folder up to slack free bytes, with a file outside the installation.
-void FillDiskLeaving(const UpdaterInstallation& install, ULONGLONG slack) {
-    ULARGE_INTEGER free{};
-    ASSERT_TRUE(GetDiskFreeSpaceExA(install.Root().c_str(), &free, nullptr, nullptr));
-    ASSERT_GT(free.QuadPart, slack);
-    WriteTextFile(install.Root() + "\\filler", std::string(static_cast<std::size_t>(free.QuadPart - slack), 'f'));
-}
-
 void ExpectEveryOtherFileNew(const UpdaterInstallation& install, const std::string& failed, bool backupStays = false) {
     for (const auto& [name, content] : install.Before()) {
         if (name == failed) continue;
@@ -49,7 +41,7 @@ TEST(SmallDisk, ANewFileLargerThanTheFreeSpaceLeavesNothingAndTheRunGoesOn) {
     UpdaterInstallation install("new-too-large", {"a.fr3"}, SmallDisk());
     const std::string name = "Reports\\big.fr3";
     install.AddSource(name, std::string(4 * MiB, 'n'));
-    FillDiskLeaving(install, MiB);
+    FillDiskLeaving(install.Root(), MiB);
     ASSERT_EQ(install.Run(" " + Quote(install.SourceDir())), 0u);
     EXPECT_FALSE(install.HasInstalled(name));
     EXPECT_NE(install.LogBytes().find(FailedLine(install, name)), std::string::npos) << install.LogBytes();
@@ -66,7 +58,7 @@ TEST(SmallDisk, AReadOnlyStaleBackupBesideAFileTooLargeForTheDiskStaysAndSoDoesT
     WriteTextFile(backup, "stale");
     SetFileAttributesA(backup.c_str(), FILE_ATTRIBUTE_READONLY);
     install.AddSource(name, std::string(4 * MiB, 'n'));
-    FillDiskLeaving(install, MiB);
+    FillDiskLeaving(install.Root(), MiB);
     ASSERT_EQ(install.Run(" " + Quote(install.SourceDir())), 0u);
     EXPECT_EQ(install.Installed(name), install.OldContentOf(name));
     EXPECT_EQ(ReadTextFile(backup), "stale");
@@ -81,7 +73,7 @@ TEST(SmallDisk, ACopyThatFillsTheDiskDeletesOnlyTheFileItCreated) {
     UpdaterInstallation install("copy-fills", {"a.fr3"}, SmallDisk());
     const std::string source = install.SourceDir() + "big.exe";
     WriteTextFile(source, std::string(4 * MiB, 'n'));
-    FillDiskLeaving(install, MiB);
+    FillDiskLeaving(install.Root(), MiB);
     Win32FileSystem files;
     EXPECT_EQ(CopyWhole(files, source, install.AppDir() + "big.exe", IFileSystem::Existing::Fail),
               static_cast<unsigned long>(ERROR_DISK_FULL));

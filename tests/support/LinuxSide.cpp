@@ -59,3 +59,13 @@ void StopWhenFileAppears(const std::string& program, const std::string& file, un
     OnLinux("(program=" + InQuotes(program) + " sh " + InQuotes(UnixPath(script)) + " " + InQuotes(UnixPath(file)) +
             " " + std::to_string(stopMs / 1000.0) + " >/dev/null 2>&1 &)");
 }
+
+// Wine runs this 32-bit program as a Linux process, whose system calls reach the kernel through
+// int 0x80 (truncate is call 92 there); no library of the Linux side is at hand to make it.
+bool TruncateOnLinux(const std::string& path, long size) {
+    const std::string unix = UnixPath(path);
+    if (unix.empty()) return false;
+    long result = 0;
+    asm volatile("int $0x80" : "=a"(result) : "a"(92L), "b"(unix.c_str()), "c"(size) : "memory");
+    return result == 0;
+}

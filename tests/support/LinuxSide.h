@@ -17,3 +17,7 @@ void OnLinux(const std::string& command);
 // made with a file of its name and ".stopped". Returns at once.
 void StopWhenFileAppears(const std::string& program, const std::string& file, unsigned stopMs,
                          const std::string& script);
+// Cuts or extends the file at path to size bytes with truncate(2), made by this process itself,
+// at once and beyond Windows' sharing, as a Linux or NAS server or a sync tool changes a file.
+// Whether it was made.
+bool TruncateOnLinux(const std::string& path, long size);

@@ -36,3 +36,5 @@ std::string SystemErrorText(unsigned long code);
 std::string ThisProgramFolder();
 // Reads a file until it holds at least minimumSize bytes, or until timeoutMs have passed.
 std::string WaitForFile(const std::string& path, unsigned timeoutMs, std::size_t minimumSize = 1);
+// Fills the disk that folder is on up to slack free bytes, with a file "filler" in folder.
+void FillDiskLeaving(const std::string& folder, unsigned long long slack);

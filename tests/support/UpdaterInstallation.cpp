@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <regex>
 
 UpdaterInstallation::UpdaterInstallation(const std::string& label, const std::vector<std::string>& templates,
                                          const std::string& parent)
@@ -54,6 +55,18 @@ std::string UpdaterInstallation::ExpectedLog(const std::string& arguments, const
         log += name == lacking ? FailedGroup(name, SystemErrorText(2 /* file not found */)) : SucceededGroup(name);
     }
     return log;
+}
+
+std::string UpdaterInstallation::ReasonOfFailedCopy(const std::string& name) const {
+    const std::string log = LogBytes();
+    const std::string copying =
+        "Copying file: " + Quote(SourceDir() + name) + " to " + Quote(AppDir() + name) + "\r\n";
+    const std::size_t at = log.find(copying);
+    if (at == std::string::npos) return "";
+    const std::size_t next = at + copying.size();
+    const std::string line = log.substr(next, log.find("\r\n", next) - next);
+    std::smatch failed;
+    return std::regex_match(line, failed, std::regex(R"(Copying FAILED \((.+)\))")) ? failed[1].str() : "";
 }
 
 DWORD UpdaterInstallation::Run(const std::string& arguments, const StartOptions& options, DWORD timeoutMs) {

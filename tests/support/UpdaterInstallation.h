@@ -27,6 +27,9 @@ public:
     // The whole log of a run started with "<updater>" + arguments, every copy succeeding but that
     // of lacking, a named file that the source lacks.
     std::string ExpectedLog(const std::string& arguments, const std::string& lacking = "") const;
+    // The reason that the log gives on the line after name's copy line when it is a failed copy
+    // ("Copying FAILED (<reason>)", nothing after it); empty otherwise.
+    std::string ReasonOfFailedCopy(const std::string& name) const;
 
     // Starts the updater with "<updater>" followed by arguments, and waits for its end.
     DWORD Run(const std::string& arguments, const StartOptions& options = {}, DWORD timeoutMs = RunLimitMs);
