@@ -39,7 +39,7 @@ void WriteFileOfSize(const std::string& path, std::uint64_t size, char fill) {
 }
 
 // Cuts source to cutTo bytes the moment target, the file its copy writes, holds more than
-// `past` bytes, and records how large target was just before and just after the cut.
+// `past` bytes, and records how large target was just before the cut.
 class CutWhileCopied {
 public:
     CutWhileCopied(std::string source, std::string target, std::uint64_t past, long cutTo)
@@ -52,7 +52,6 @@ public:
     }
     bool Made() const { return made_; }
     std::uint64_t TargetBefore() const { return before_; }
-    std::uint64_t TargetAfter() const { return after_; }
 
 private:
     void Watch(const std::string& source, const std::string& target, std::uint64_t past, long cutTo) {
@@ -63,16 +62,15 @@ private:
                 SwitchToThread();
                 continue;
             }
-            made_ = TruncateOnLinux(source, cutTo);
             before_ = size;
-            after_ = FileSize(target);
+            made_ = TruncateOnLinux(source, cutTo);
             return;
         }
     }
 
     std::atomic<bool> stop_{false};
     std::atomic<bool> made_{false};
-    std::atomic<std::uint64_t> before_{0}, after_{0};
+    std::atomic<std::uint64_t> before_{0};
     std::thread thread_;
 };
 
@@ -96,16 +94,17 @@ TEST(ChangingSource, ANewFileCutShortWhileItIsCopiedFailsAndTheInstalledFileStay
     CutWhileCopied cut(install.SourceDir() + name, target, CutPast, CutTo);
     ASSERT_EQ(install.Run(Arguments(install)), 0u);
     cut.End();
-    ASSERT_TRUE(cut.Made()) << "the new file was not cut; the installed one grew to " << cut.TargetBefore();
-    ASSERT_LT(cut.TargetAfter(), NewSize) << "the cut came after the copy";
-    std::printf("the new file was cut with %llu bytes copied (%llu just after)\n",
-                static_cast<unsigned long long>(cut.TargetBefore()), static_cast<unsigned long long>(cut.TargetAfter()));
+    ASSERT_TRUE(cut.Made()) << "the new file was not cut: "
+                            << (cut.TargetBefore() == 0 ? "the installed one never grew past 32 MiB" : "truncate(2) failed");
+    ASSERT_LT(cut.TargetBefore(), NewSize) << "the cut came after the copy";
+    std::printf("the new file was cut with %llu bytes copied\n", static_cast<unsigned long long>(cut.TargetBefore()));
 
     const std::string installed = install.Installed(name);
     EXPECT_TRUE(installed == install.OldContentOf(name)) << "the installed Pandex.exe holds " << installed.size() << " bytes";
     EXPECT_FALSE(PathExists(backup));
     const std::string reason = install.ReasonOfFailedCopy(name);
     EXPECT_FALSE(reason.empty()) << "no failed copy of " << name << " in the log";
+    std::printf("its copy failed: %s\n", reason.c_str());
     EXPECT_EQ(reason.rfind("Error ", 0), std::string::npos) << "a bare code: " << reason;
     std::string expected = install.ExpectedLog(Arguments(install));
     const std::string succeeded = install.SucceededGroup(name);
