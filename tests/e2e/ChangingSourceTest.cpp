@@ -42,7 +42,7 @@ void WriteFileOfSize(const std::string& path, std::uint64_t size, char fill) {
 // `past` bytes, and records how large target was just before the cut.
 class CutWhileCopied {
 public:
-    CutWhileCopied(std::string source, std::string target, std::uint64_t past, long cutTo)
+    CutWhileCopied(const std::string& source, const std::string& target, std::uint64_t past, long cutTo)
         : thread_([=, this] { Watch(source, target, past, cutTo); }) {}
     ~CutWhileCopied() { End(); }
 

@@ -65,7 +65,7 @@ void StopWhenFileAppears(const std::string& program, const std::string& file, un
 bool TruncateOnLinux(const std::string& path, long size) {
     const std::string unix = UnixPath(path);
     if (unix.empty()) return false;
-    long result = 0;
+    long result;
     asm volatile("int $0x80" : "=a"(result) : "a"(92L), "b"(unix.c_str()), "c"(size) : "memory");
     return result == 0;
 }
