@@ -76,10 +76,10 @@ private:
 
 std::string Arguments(const UpdaterInstallation& install) { return " " + Quote(install.SourceDir()); }
 
-// A 256 MiB new Pandex.exe cut to 1 MiB once 32 MiB of it are copied: its copy would be 35 MiB,
-// neither version. The copy still has more than 200 MiB to go at the cut, which the watch makes
-// within microseconds of seeing the installed file past 32 MiB; that it came during the copy is
-// checked all the same.
+// A 256 MiB new Pandex.exe cut to 1 MiB once 32 MiB of it are copied: a copy that reads on to the
+// file's new end holds some 32 MiB, neither version. The copy still has more than 200 MiB to go
+// at the cut, which the watch makes within microseconds of seeing the installed file past
+// 32 MiB; that it came during the copy is checked all the same.
 TEST(ChangingSource, ANewFileCutShortWhileItIsCopiedFailsAndTheInstalledFileStays) {
     constexpr std::uint64_t NewSize = 256 * MiB;
     constexpr std::uint64_t CutPast = 32 * MiB;
