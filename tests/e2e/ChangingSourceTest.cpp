@@ -109,8 +109,7 @@ TEST(ChangingSource, ANewFileCutShortWhileItIsCopiedFailsAndTheInstalledFileStay
     std::string expected = install.ExpectedLog(Arguments(install));
     const std::string succeeded = install.SucceededGroup(name);
     expected.replace(expected.find(succeeded), succeeded.size(),
-                     succeeded.substr(0, succeeded.size() - std::string("Copying OK\r\n").size()) + "Copying FAILED (" +
-                         reason + ")\r\nRenaming file: " + Quote(backup) + " to " + Quote(target) + "\r\n");
+                     install.FailedGroup(name, reason) + "Renaming file: " + Quote(backup) + " to " + Quote(target) + "\r\n");
     EXPECT_EQ(install.LogBytes(), expected);
     for (const auto& [other, content] : install.Before()) {
         if (other == name) continue;

@@ -12,15 +12,6 @@ constexpr unsigned long long MiB = 1024ull * 1024;
 
 std::string Arguments(const UpdaterInstallation& install) { return " " + Quote(install.SourceDir()); }
 
-// What the log says of a step that could not move the installed file: its rename and its copy,
-// then a failed copy with no rename back, for a template and a named file alike.
-std::string RefusedGroup(const UpdaterInstallation& install, const std::string& name, const std::string& reason) {
-    const std::string target = install.AppDir() + name;
-    return "Renaming file: " + Quote(target) + " to " + Quote(install.AppDir() + BackupOf(name)) +
-           "\r\nCopying file: " + Quote(install.SourceDir() + name) + " to " + Quote(target) + "\r\nCopying FAILED (" +
-           reason + ")\r\n";
-}
-
 std::string FolderOf(const std::string& name) {
     const std::size_t slash = name.find_last_of('\\');
     return slash == std::string::npos ? "" : name.substr(0, slash);
@@ -67,7 +58,7 @@ TEST(RefusedRename, AFileThatCannotBeMovedToItsBackupKeepsItsOldContentAndTheRun
                     << (installed == install.NewContentOf(name) ? "its new content"
                                                                 : std::to_string(installed.size()) + " bytes");
                 const std::string succeeded = install.SucceededGroup(name);
-                expectedLog.replace(expectedLog.find(succeeded), succeeded.size(), RefusedGroup(install, name, reason));
+                expectedLog.replace(expectedLog.find(succeeded), succeeded.size(), install.FailedGroup(name, reason));
             } else {
                 EXPECT_TRUE(installed == install.NewContentOf(name)) << c.what << ": " << name;
             }

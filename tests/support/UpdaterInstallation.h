@@ -20,8 +20,9 @@ public:
     std::vector<std::string> MainProgramStarts(DWORD waitMs) const;
     // The lines a run writes for one file whose copy succeeds.
     std::string SucceededGroup(const std::string& name) const;
-    // The lines a run writes for one named file whose new file cannot be opened (error's text):
-    // the step moves nothing, and logs no rename back.
+    // The lines a run writes for one file whose step fails with error's text having moved nothing
+    // (its new file cannot be opened, or the installed one cannot be moved to its backup): no
+    // rename back, for a template and a named file alike.
     std::string FailedGroup(const std::string& name, const std::string& errorText) const;
     std::string NewContentOf(const std::string& name) const;
     // The whole log of a run started with "<updater>" + arguments, every copy succeeding but that
