@@ -25,14 +25,32 @@ constexpr DWORD CopyBufferSize = 256 << 10;
 constexpr DWORD CopiedAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
+// What a copy takes from its source and checks again after it. Asked for by class, not with
+// GetFileInformationByHandle: that one also asks for the volume's serial number, which Wine
+// answers through its mount manager, another process, twice a call.
+struct FileState {
+    DWORD attributes = 0;
+    LARGE_INTEGER lastWrite{};
+    ULONGLONG size = 0;
+};
+
+DWORD GetState(HANDLE file, FileState& state) {
+    FILE_BASIC_INFO basic{};
+    FILE_STANDARD_INFO standard{};
+    if (!GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) ||
+        !GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard))
+        return GetLastError();
+    state = {basic.FileAttributes, basic.LastWriteTime, static_cast<ULONGLONG>(standard.EndOfFile.QuadPart)};
+    return 0;
+}
+
 // The open source of a copy, with its first block in the buffer.
 class Win32CopySource : public IFileSystem::CopySource {
 public:
     KernelHandle file;
-    BY_HANDLE_FILE_INFORMATION info{};
+    FileState state;               // when it was opened
     std::vector<char> buffer;
     DWORD got = 0;                 // bytes in buffer, from the file's start while firstBlockReady
-    ULONGLONG size = 0;            // when it was opened
     bool firstBlockReady = false;  // a write takes the first block and reads on
 
     DWORD Read() {
@@ -50,10 +68,6 @@ public:
     }
 };
 
-ULONGLONG SizeOf(const BY_HANDLE_FILE_INFORMATION& info) {
-    return (ULONGLONG{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-}
-
 // Another program may write the new file while it is copied, also one beyond Windows' sharing
 // (a Linux or NAS server, a sync tool): the copy is whole only when it got the size the file had
 // when it was opened, and the file still has that size and last-write time.
@@ -61,9 +75,9 @@ bool ChangedSinceOpened(const Win32CopySource& source, ULONGLONG copied) {
 #if defined(OSTREL_MUTANT_SOURCE_CHANGE_IGNORED)  // mutant: a source that changes while it is copied taken as it comes
     return false;
 #endif
-    BY_HANDLE_FILE_INFORMATION now{};
-    return copied != source.size || !GetFileInformationByHandle(source.file.get(), &now) ||
-           SizeOf(now) != source.size || CompareFileTime(&now.ftLastWriteTime, &source.info.ftLastWriteTime) != 0;
+    FileState now;
+    return copied != source.state.size || GetState(source.file.get(), now) != 0 || now.size != source.state.size ||
+           now.lastWrite.QuadPart != source.state.lastWrite.QuadPart;
 }
 
 // Deletes the file that handle created, whatever name the system now gives it.
@@ -108,10 +122,10 @@ IFileSystem::Error Win32FileSystem::OpenCopySource(const std::string& from, std:
     // A source that another program writes to, or that is the target itself, is not opened.
     opened->file.reset(CreateFileW(Wide(from).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!opened->file || !GetFileInformationByHandle(opened->file.get(), &opened->info)) return GetLastError();
+    if (!opened->file) return GetLastError();
+    if (const DWORD error = GetState(opened->file.get(), opened->state)) return error;
     // A file smaller than the buffer takes one of its own size, never an empty one.
-    opened->size = SizeOf(opened->info);
-    opened->buffer.resize(static_cast<std::size_t>(std::min<ULONGLONG>(CopyBufferSize, opened->size + 1)));
+    opened->buffer.resize(static_cast<std::size_t>(std::min<ULONGLONG>(CopyBufferSize, opened->state.size + 1)));
     if (const DWORD error = opened->Read()) return error;
     opened->firstBlockReady = true;
     source = std::move(opened);
@@ -122,7 +136,7 @@ IFileSystem::Error Win32FileSystem::WriteCopy(CopySource& copySource, const std:
     auto& source = static_cast<Win32CopySource&>(copySource);
     if (const DWORD error = source.Rewind()) return error;
     source.firstBlockReady = false;
-    const DWORD attributes = source.info.dwFileAttributes & CopiedAttributes;
+    const DWORD attributes = source.state.attributes & CopiedAttributes;
     // Read-only only at the end: a read-only file could not be deleted should the copy fail.
     const DWORD createdWith =
         (attributes & ~FILE_ATTRIBUTE_READONLY) ? attributes & ~FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
@@ -155,8 +169,7 @@ IFileSystem::Error Win32FileSystem::WriteCopy(CopySource& copySource, const std:
     // read-only, so that a failed flush can still take the file back.
     if (!FlushFileBuffers(target.get())) return fail(GetLastError());
     FILE_BASIC_INFO basic{};
-    basic.LastWriteTime.LowPart = source.info.ftLastWriteTime.dwLowDateTime;
-    basic.LastWriteTime.HighPart = static_cast<LONG>(source.info.ftLastWriteTime.dwHighDateTime);
+    basic.LastWriteTime = source.state.lastWrite;
     basic.FileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
     if (!SetFileInformationByHandle(target.get(), FileBasicInfo, &basic, sizeof basic)) return fail(GetLastError());
     return 0;
