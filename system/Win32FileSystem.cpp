@@ -48,7 +48,7 @@ DWORD GetState(HANDLE file, FileState& state) {
 class Win32CopySource : public IFileSystem::CopySource {
 public:
     KernelHandle file;
-    FileState state;               // when it was opened
+    FileState state;  // when it was opened
     std::vector<char> buffer;
     DWORD got = 0;                 // bytes in buffer, from the file's start while firstBlockReady
     bool firstBlockReady = false;  // a write takes the first block and reads on
