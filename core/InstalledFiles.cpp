@@ -34,6 +34,14 @@ InstalledFiles::Error InstalledFiles::Rename(const RelativePath& from, const Rel
     return 0;
 }
 
+InstalledFiles::Error InstalledFiles::MoveOver(const RelativePath& from, const RelativePath& to) {
+    if (const Error error = EvenIfReadOnly(PathOf(to.path), [&] { return files_.MoveFileOver(PathOf(from.path), PathOf(to.path)); }))
+        return error;
+    view_.Set(to, Entry::File);
+    view_.Set(from, Entry::None);
+    return 0;
+}
+
 InstalledFiles::Error InstalledFiles::Write(IFileSystem::CopySource& source, const RelativePath& relative,
                                             IFileSystem::Existing existing) {
     const Error error = files_.WriteCopy(source, PathOf(relative.path), existing);
@@ -43,19 +51,26 @@ InstalledFiles::Error InstalledFiles::Write(IFileSystem::CopySource& source, con
 }
 
 // Files installed from read-only media carry the attribute, and so do their backups: a backup
-// that stayed for it would block the rename of every later update. One that cannot be deleted
-// all the same (another program holds it open) keeps its attribute.
-InstalledFiles::Error InstalledFiles::Remove(const RelativePath& relative) {
-    const std::string path = PathOf(relative.path);
-    Error error = files_.RemoveFile(path);
+// that stayed for it would block the rename of every later update, and an installed file the
+// move of its new version over it. One that cannot be deleted or replaced all the same (another
+// program holds it open) keeps its attribute.
+template <typename Call>
+InstalledFiles::Error InstalledFiles::EvenIfReadOnly(const std::string& path, Call call) {
+    Error error = call();
     IFileSystem::Attributes attributes;
     if (error != 0 && files_.GetAttributes(path, attributes) == 0 && !attributes.isDirectory && attributes.readOnly &&
         files_.SetReadOnly(path, false) == 0) {
-        error = files_.RemoveFile(path);
+        error = call();
 #if !defined(OSTREL_MUTANT_READ_ONLY_NOT_RESTORED)  // mutant: a read-only attribute, cleared for a deletion that fails, not set again
         if (error != 0) files_.SetReadOnly(path, true);
 #endif
     }
+    return error;
+}
+
+InstalledFiles::Error InstalledFiles::Remove(const RelativePath& relative) {
+    const std::string path = PathOf(relative.path);
+    const Error error = EvenIfReadOnly(path, [&] { return files_.RemoveFile(path); });
     if (error == 0) view_.Set(relative, Entry::None);
     return error;
 }

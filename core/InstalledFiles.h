@@ -24,6 +24,9 @@ public:
     Entry Find(const RelativePath& relative);
     bool IsShared(const RelativePath& relative);  // see FolderView
     Error Rename(const RelativePath& from, const RelativePath& to);
+    // Moves the file from over to in one step, read-only or not; one that stays keeps its
+    // attribute.
+    Error MoveOver(const RelativePath& from, const RelativePath& to);
     // Writes the new file in at relative; with Existing::Fail the copy creates the file and
     // refuses one in its way.
     Error Write(IFileSystem::CopySource& source, const RelativePath& relative, IFileSystem::Existing existing);
@@ -32,6 +35,10 @@ public:
 
 private:
     void ReadFolderOf(const RelativePath& relative);
+    // Calls call, and once more with the read-only attribute of the file at path cleared should
+    // it fail; the attribute comes back when it fails again.
+    template <typename Call>
+    Error EvenIfReadOnly(const std::string& path, Call call);
 
     IFileSystem& files_;
     std::string appDir_;

@@ -137,7 +137,7 @@ void UpdateRun::Replace(Step step) {
                                                : IFileSystem::Existing::Replace;
     const bool roomMade = error == 0;
     if (roomMade) {
-        error = step.writtenAside ? installed_.Rename(step.temporary, step.installed)
+        error = step.writtenAside ? installed_.MoveOver(step.temporary, step.installed)
                                   : installed_.Write(*newFile, step.installed, existing);
     }
     if (error == 0) {
@@ -182,9 +182,11 @@ bool UpdateRun::ReachesMoreThanOneEntry(const Step& step) {
 }
 
 // Moves an installed file to its backup, where it can be made: not at a name the new version
-// brings, and never by writing over the file in place. A backup that an earlier run left stays
-// until the new file is whole and on the disk under the temporary name: cut short during its
-// copy, that run left the good file in the backup and a partial one at the installed name.
+// brings, and never by writing over the file in place. Beside a backup that an earlier run left,
+// the installed file stays where it is: cut short during its copy, that run left the good file in
+// the backup and a partial one at the installed name. The new file is written whole and onto the
+// disk under the temporary name, and moved over the installed one in a single step; the stale
+// backup goes only after that.
 IFileSystem::Error UpdateRun::MakeRoom(Step& step, IFileSystem::CopySource& newFile) {
     if (installed_.Find(step.temporary) == Entry::File) installed_.Remove(step.temporary);
     if (step.installedBefore != Entry::File) return 0;
@@ -195,12 +197,11 @@ IFileSystem::Error UpdateRun::MakeRoom(Step& step, IFileSystem::CopySource& newF
 #if defined(OSTREL_MUTANT_STALE_BACKUP_DELETED_FIRST)  // mutant: a stale backup deleted before the new file is whole
         static_cast<void>(newFile);
         if (const IFileSystem::Error error = installed_.Remove(step.backup)) return error;
-#else
+#endif
         if (const IFileSystem::Error error = installed_.Write(newFile, step.temporary, IFileSystem::Existing::Fail))
             return error;
         step.writtenAside = true;
-        if (const IFileSystem::Error error = installed_.Remove(step.backup)) return error;
-#endif
+        return 0;
     }
     if (const IFileSystem::Error error = installed_.Rename(step.installed, step.backup)) return error;
     step.backupMade = true;

@@ -42,6 +42,10 @@ public:
     virtual Error MakeDirectory(const std::string& path) = 0;
     // Fails, changing nothing, when to exists or from is missing.
     virtual Error RenameFile(const std::string& from, const std::string& to) = 0;
+    // Moves the file from over to, which it replaces in one step: at every moment to holds either
+    // its own file or from's, whole. Fails, changing nothing, when from is missing or to is a
+    // folder or read-only.
+    virtual Error MoveFileOver(const std::string& from, const std::string& to) = 0;
 
     // A copy's source, held open by the file system that opened it, its first block read. Its
     // owner hands it back to that file system's WriteCopy.

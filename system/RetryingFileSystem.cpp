@@ -18,6 +18,10 @@ IFileSystem::Error RetryingFileSystem::RenameFile(const std::string& from, const
     return Retried(from, [&] { return files_.RenameFile(from, to); });
 }
 
+IFileSystem::Error RetryingFileSystem::MoveFileOver(const std::string& from, const std::string& to) {
+    return Retried(from, [&] { return files_.MoveFileOver(from, to); });
+}
+
 IFileSystem::Error RetryingFileSystem::OpenCopySource(const std::string& from, std::unique_ptr<CopySource>& source) {
     return Retried(from, [&] { return files_.OpenCopySource(from, source); });
 }

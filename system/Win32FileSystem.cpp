@@ -117,6 +117,12 @@ IFileSystem::Error Win32FileSystem::RenameFile(const std::string& from, const st
     return Result(MoveFileW(Wide(from).c_str(), Wide(to).c_str()));
 }
 
+// The replacement is written through to the disk before the call returns: the new file is flushed
+// already, and the backup's deletion that follows must not reach the disk first.
+IFileSystem::Error Win32FileSystem::MoveFileOver(const std::string& from, const std::string& to) {
+    return Result(MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+}
+
 IFileSystem::Error Win32FileSystem::OpenCopySource(const std::string& from, std::unique_ptr<CopySource>& source) {
     auto opened = std::make_unique<Win32CopySource>();
     // A source that another program writes to, or that is the target itself, is not opened.

@@ -170,6 +170,26 @@ ModelFileSystem::Error ModelFileSystem::RenameFile(const std::string& from, cons
     return Done(0);
 }
 
+// A file at to, unless it is a folder or read-only, goes in the same step as from takes its name.
+ModelFileSystem::Error ModelFileSystem::MoveFileOver(const std::string& from, const std::string& to) {
+    const Error fault = Begin("move over " + from + " -> " + to, false);
+    if (cutNow_) throw Cut{};
+    if (fault) return Done(fault);
+    const Entry* source = At(from);
+    if (!source) return Done(ParentIsFolder(from) ? FileNotFound : PathNotFound);
+    if (!ParentIsFolder(to)) return Done(PathNotFound);
+    if (IsLocked(from) || IsLocked(to)) return Done(SharingViolation);
+    const Entry* target = At(to);
+    if (source->directory || RefusesRenames(from) || RefusesRenames(to) ||
+        (target && (target->directory || target->readOnly)))
+        return Done(AccessDenied);
+    Entry moved = *source;
+    moved.path = to;
+    entries_.erase(Key(from));
+    entries_[Key(to)] = moved;
+    return Done(0);
+}
+
 namespace {
 // What the model's copy read of its source when it opened it.
 struct ModelCopySource : IFileSystem::CopySource {

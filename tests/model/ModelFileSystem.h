@@ -8,8 +8,9 @@
 #include <vector>
 
 // A file system in memory with the rules of Windows' that an update run depends on: names
-// compared without regard to letter case, a rename onto an existing name fails, a read-only file
-// can be neither deleted nor written over, a copy from or onto a folder fails, a file held open by
+// compared without regard to letter case, a rename onto an existing name fails while a move over
+// a file replaces it in one step, a read-only file can be neither deleted nor written over (nor
+// moved over), a copy from or onto a folder fails, a file held open by
 // another program (a lock) refuses to be renamed, copied or deleted, and a full disk fails a copy,
 // which then takes back the file it created and leaves a file it wrote over cut short. Paths are
 // full, "C:\folder\name"; a trailing "\" names the same folder.
@@ -47,7 +48,7 @@ public:
     // From operation index on, every copy and every new folder fails for want of space.
     void DiskFullFrom(int index) { diskFullFrom_ = index; }
     void CutAt(int index) { cutAt_ = index; }
-    // Renames of the folder's entries and their deletions fail with "access denied" (an ACL, a
+    // Renames of the folder's entries (moves over them too) and their deletions fail with "access denied" (an ACL, a
     // share without delete rights); its files can still be written.
     void RefuseRenamesIn(const std::string& folder) { refusingFolders_.insert(Key(folder)); }
     // Another writer changes the file at path to content while a copy reads it: the copy's write
@@ -79,6 +80,7 @@ public:
     Error GetAttributes(const std::string& path, Attributes& attributes) override;
     Error MakeDirectory(const std::string& path) override;
     Error RenameFile(const std::string& from, const std::string& to) override;
+    Error MoveFileOver(const std::string& from, const std::string& to) override;
     Error OpenCopySource(const std::string& from, std::unique_ptr<CopySource>& source) override;
     Error WriteCopy(CopySource& source, const std::string& to, Existing existing) override;
     Error RemoveFile(const std::string& path) override;

@@ -67,6 +67,43 @@ TEST(ModelFileSystem, OperationsFailAsTheSystemsDo) {
     EXPECT_EQ(folder.Content("C:\\f\\b.fr3"), "a");
 }
 
+// A move over a file replaces it in one step; refused, faulted or cut at, it changes nothing.
+TEST(ModelFileSystem, AMoveOverAFileReplacesItOrChangesNothing) {
+    Folder folder;
+    ModelFileSystem& files = folder.files;
+    files.AddFile("C:\\f\\new", "new");
+    const ModelFileSystem::Tree before = files.Entries();
+    const auto unchanged = [&] {
+        return files.Entries().size() == before.size() && folder.Content("C:\\f\\new") == "new" &&
+               folder.Content("C:\\f\\a.fr3") == "a" && folder.Content("C:\\f\\ro.fr3") == "read-only" &&
+               files.IsDirectory("C:\\f\\d.fr3");
+    };
+    EXPECT_EQ(files.MoveFileOver("C:\\f\\missing", "C:\\f\\a.fr3"), 2u);
+    EXPECT_EQ(files.MoveFileOver("C:\\f\\new", "C:\\f\\ro.fr3"), 5u) << "over a read-only file";
+    EXPECT_EQ(files.MoveFileOver("C:\\f\\new", "C:\\f\\d.fr3"), 5u) << "over a folder";
+    files.Lock("C:\\f\\a.fr3");
+    EXPECT_EQ(files.MoveFileOver("C:\\f\\new", "C:\\f\\a.fr3"), 32u) << "over a file held open";
+    files.Unlock();
+    files.FailAt(files.Operations(), 1224, false);
+    EXPECT_EQ(files.MoveFileOver("C:\\f\\new", "C:\\f\\a.fr3"), 1224u);
+    EXPECT_EQ(files.Journal().back(), std::to_string(files.Operations() - 1) + " move over C:\\f\\new -> C:\\f\\a.fr3: failed");
+    files.CutAt(files.Operations());
+    EXPECT_THROW(files.MoveFileOver("C:\\f\\new", "C:\\f\\a.fr3"), ModelFileSystem::Cut);
+    EXPECT_TRUE(unchanged());
+
+    files.ClearFaults();
+    EXPECT_EQ(files.MoveFileOver("C:\\f\\new", "C:\\F\\A.FR3"), 0u);
+    EXPECT_EQ(folder.Content("C:\\f\\a.fr3"), "new");
+    EXPECT_EQ(folder.Content("C:\\f\\new"), "(none)");
+    EXPECT_EQ(files.Entries().size(), before.size() - 1);
+
+    files.AddFile("C:\\f\\newer", "newer");
+    files.RefuseRenamesIn("C:\\f");
+    EXPECT_EQ(files.MoveFileOver("C:\\f\\newer", "C:\\f\\a.fr3"), 5u) << "in a folder that refuses renames";
+    EXPECT_EQ(folder.Content("C:\\f\\a.fr3"), "new");
+    EXPECT_EQ(folder.Content("C:\\f\\newer"), "newer");
+}
+
 // A copy on a full disk takes back the file it created; one it wrote over keeps what it got. Cut
 // short, a copy leaves half of its file.
 TEST(ModelFileSystem, AFullDiskAndACutLeaveWhatTheSystemLeaves) {

@@ -1,3 +1,4 @@
+#include "base/ErrorText.h"
 #include "base/Handles.h"
 #include "core/UpdateRun.h"
 #include "support/FaultyFileSystem.h"
@@ -12,6 +13,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -479,26 +481,38 @@ TEST(UpdateRun, AFolderNamedLikeABackupStaysWhereItIs) {
     }
 }
 
-// A read-only stale backup that another program holds open cannot be deleted: it stays, and
-// keeps its protection, and the installed file, which cannot be moved aside, is not written over.
-TEST(UpdateRun, AReadOnlyStaleBackupThatCannotBeDeletedStaysReadOnly) {
+// A stale backup that another program holds open cannot be deleted: the new file goes in beside
+// it all the same, and it stays, read-only if it was. Where the new file cannot be written (the
+// disk is full), the installed file stays, and so does the backup.
+TEST(UpdateRun, AStaleBackupHeldOpenStaysBesideTheNewFile) {
     for (const std::string name : {"Reports\\a.fr3", "VaultDesk.exe"}) {
-        Installation install("held-backup");
-        install.AddFamily({"a.fr3"});
-        const std::string backup = install.AppDir() + BackupOf(name);
-        WriteTextFile(backup, "stale");
-        SetFileAttributesA(backup.c_str(), FILE_ATTRIBUTE_READONLY);
-        KernelHandle reader(
-            CreateFileA(backup.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-        ASSERT_TRUE(reader);
-        const RunOutcome outcome = RunOn(install);
-        EXPECT_EQ(ReadTextFile(backup), "stale") << name;
-        EXPECT_TRUE(IsReadOnly(backup)) << name;
-        EXPECT_EQ(install.Installed(name), install.OldContentOf(name)) << name;
-        EXPECT_FALSE(PathExists(install.AppDir() + name + ".updating")) << name;
-        EXPECT_EQ(StepOf(install, outcome, name)[2], "Copying FAILED (" + SystemErrorText(ERROR_SHARING_VIOLATION) + ")")
-            << name;
-        EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << name;
+        for (const bool readOnly : {false, true}) {
+            for (const bool diskFull : {false, true}) {
+                Installation install("held-backup");
+                install.AddFamily({"a.fr3"});
+                const std::string backup = install.AppDir() + BackupOf(name);
+                WriteTextFile(backup, "stale");
+                if (readOnly) SetFileAttributesA(backup.c_str(), FILE_ATTRIBUTE_READONLY);
+                KernelHandle reader(
+                    CreateFileA(backup.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+                ASSERT_TRUE(reader);
+                FaultyFileSystem files;
+                if (diskFull) files.FailAt(0, ERROR_DISK_FULL, FaultyFileSystem::Mode::DiskFull);
+                const RunOutcome outcome = RunOn(install, files, install.SourceDir());
+                const std::string where =
+                    name + (readOnly ? ", read-only" : "") + (diskFull ? ", disk full" : "");
+                EXPECT_EQ(ReadTextFile(backup), "stale") << where;
+                EXPECT_EQ(IsReadOnly(backup), readOnly) << where;
+                EXPECT_EQ(install.Installed(name), diskFull ? install.OldContentOf(name) : install.NewContentOf(name))
+                    << where;
+                EXPECT_FALSE(PathExists(install.AppDir() + name + ".updating")) << where;
+                const std::vector<std::string> step = StepOf(install, outcome, name);
+                ASSERT_EQ(step.size(), 3u) << where;
+                EXPECT_EQ(step[2], diskFull ? "Copying FAILED (" + SystemErrorText(ERROR_DISK_FULL) + ")" : "Copying OK")
+                    << where;
+                EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
+            }
+        }
     }
 }
 
@@ -561,9 +575,9 @@ private:
 // full disk: the installed file is never written over, the step's log ends with its failed copy
 // and no rename back, and the backup's name holds what it held.
 TEST(UpdateRun, AStepThatCanMakeNoBackupWritesNothingOverTheInstalledFile) {
-    enum class NoBackup { RenameRefused, BackupHeldOpen, BackupIsANewFile };
+    enum class NoBackup { RenameRefused, BackupIsANewFile };
     for (const std::string name : {"Reports\\a.fr3", "Pandex.exe"}) {
-        for (const NoBackup way : {NoBackup::RenameRefused, NoBackup::BackupHeldOpen, NoBackup::BackupIsANewFile}) {
+        for (const NoBackup way : {NoBackup::RenameRefused, NoBackup::BackupIsANewFile}) {
             if (way == NoBackup::BackupIsANewFile && name == "Pandex.exe") continue;  // "_Pandex.exe" is no named file
             for (const bool diskFull : {false, true}) {
                 Installation install("no-backup");
@@ -571,14 +585,7 @@ TEST(UpdateRun, AStepThatCanMakeNoBackupWritesNothingOverTheInstalledFile) {
                 const std::string target = install.AppDir() + name;
                 const std::string backup = install.AppDir() + BackupOf(name);
                 std::string reason;
-                KernelHandle holder;
-                if (way == NoBackup::BackupHeldOpen) {
-                    WriteTextFile(backup, "held");
-                    holder.reset(CreateFileA(backup.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                                             nullptr));
-                    ASSERT_TRUE(holder);
-                    reason = SystemErrorText(ERROR_SHARING_VIOLATION);
-                } else if (way == NoBackup::BackupIsANewFile) {
+                if (way == NoBackup::BackupIsANewFile) {
                     install.AddSource(BackupOf(name), "new, at the backup's name");
                     reason = "The new version has a file of the backup's name";
                 } else {
@@ -592,15 +599,9 @@ TEST(UpdateRun, AStepThatCanMakeNoBackupWritesNothingOverTheInstalledFile) {
                 EXPECT_EQ(install.Installed(name), install.OldContentOf(name)) << where;
                 const std::vector<std::string> step = StepOf(install, outcome, name);
                 ASSERT_EQ(step.size(), 3u) << where;
-                // On a full disk the new file under the temporary name fails first, with its reason.
-                if (!(diskFull && way == NoBackup::BackupHeldOpen)) {
-                    EXPECT_EQ(step[2], "Copying FAILED (" + reason + ")") << where;
-                }
+                EXPECT_EQ(step[2], "Copying FAILED (" + reason + ")") << where;
                 EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
                 EXPECT_FALSE(PathExists(target + ".updating")) << where;
-                if (way == NoBackup::BackupHeldOpen) {
-                    EXPECT_EQ(ReadTextFile(backup), "held") << where;
-                }
                 if (way == NoBackup::BackupIsANewFile) {
                     EXPECT_EQ(install.Installed(BackupOf(name)), diskFull ? "" : "new, at the backup's name") << where;
                 }
@@ -614,11 +615,29 @@ TEST(UpdateRun, AStepThatCanMakeNoBackupWritesNothingOverTheInstalledFile) {
 
 // Cut short during a copy, an earlier run left a partial file at the installed name and the whole
 // one in its backup. Started again, the step fails after it has opened the new file: while it
-// writes the new file (under its temporary name), or as it deletes the stale backup. Each leaves
-// the partial file and the whole backup as they were, for a later run to complete.
+// writes the new file (under its temporary name), or as it moves that file over the partial one
+// (refused for good, or by a program that holds the file), each leaving the partial file and the
+// whole backup as they were for a later run to complete; or as it deletes the stale backup once
+// the new file is in, which leaves the new file whole beside the old one.
 TEST(UpdateRun, AfterAnInterruptionAFailureOfTheNextRunKeepsTheOnlyWholeCopy) {
+    const auto isCopy = [](const std::string& operation) { return operation.rfind("copy ", 0) == 0; };
+    const auto isMove = [](const std::string& operation) {
+        return operation.rfind("move over ", 0) == 0 || operation.rfind("rename ", 0) == 0;
+    };
+    struct Case {
+        const char* failing;
+        std::function<bool(const std::string&)> isIt;  // the step's first operation of the kind
+        DWORD error;
+        bool newFileIn;
+    };
+    const Case cases[] = {
+        {"the new file's write", isCopy, ERROR_DISK_FULL, false},
+        {"the move over the partial file, refused", isMove, ERROR_ACCESS_DENIED, false},
+        {"the move over the partial file, held open", isMove, ERROR_SHARING_VIOLATION, false},
+        {"the stale backup's deletion", nullptr, ERROR_ACCESS_DENIED, true},  // its last deletion of the backup
+    };
     for (const std::string name : {"Reports\\a.fr3", "Pandex.exe"}) {
-        for (const std::string failing : {"copy ", "delete "}) {
+        for (const Case& c : cases) {
             const auto build = [&] {
                 auto install = std::make_unique<Installation>("interrupted-then-failed");
                 install->AddFamily({"a.fr3"});
@@ -629,25 +648,34 @@ TEST(UpdateRun, AfterAnInterruptionAFailureOfTheNextRunKeepsTheOnlyWholeCopy) {
             const std::unique_ptr<Installation> twin = build();
             FaultyFileSystem probe;
             RunOn(*twin, probe, twin->SourceDir());
-            const std::string target = twin->AppDir() + name;
             const auto& operations = probe.Operations();
-            // The first of the step's operations of that kind after its new file is open.
             const auto open = std::find(operations.begin(), operations.end(), "open " + twin->SourceDir() + name);
             ASSERT_NE(open, operations.end()) << name;
-            const auto at = std::find_if(open, operations.end(), [&](const std::string& operation) {
-                return operation.rfind(failing, 0) == 0;
+            const auto next = std::find_if(open + 1, operations.end(), [](const std::string& operation) {
+                return operation.rfind("open ", 0) == 0;
             });
-            ASSERT_NE(at, operations.end()) << name << ", " << failing;
+            auto at = next;
+            if (c.isIt) {
+                at = std::find_if(open, next, c.isIt);
+            } else {
+                const std::string deletion = "delete " + twin->AppDir() + BackupOf(name);
+                for (auto it = open; it != next; ++it) {
+                    if (*it == deletion) at = it;
+                }
+            }
+            ASSERT_NE(at, next) << name << ", " << c.failing;
 
             const std::unique_ptr<Installation> install = build();
             FaultyFileSystem files;
-            files.FailAt(static_cast<int>(at - operations.begin()), ERROR_DISK_FULL, FaultyFileSystem::Mode::Single);
+            files.FailAt(static_cast<int>(at - operations.begin()), c.error, FaultyFileSystem::Mode::Single);
             const RunOutcome outcome = RunOn(*install, files, install->SourceDir());
-            const std::string where = name + ", failing " + failing + "(" + *at + ")";
-            EXPECT_EQ(install->Installed(name), "partial") << where;
+            const std::string where = name + ", failing " + c.failing + " (" + *at + ")";
+            EXPECT_EQ(install->Installed(name), c.newFileIn ? install->NewContentOf(name) : "partial") << where;
             EXPECT_EQ(install->Installed(BackupOf(name)), install->OldContentOf(name)) << where;
             EXPECT_FALSE(PathExists(install->AppDir() + name + ".updating")) << where;
-            EXPECT_EQ(StepOf(*install, outcome, name).size(), 3u) << where << ": no rename back";
+            const std::vector<std::string> step = StepOf(*install, outcome, name);
+            ASSERT_EQ(step.size(), 3u) << where << ": no rename back";
+            EXPECT_EQ(step[2], c.newFileIn ? "Copying OK" : "Copying FAILED (" + ErrorTextOf(c.error) + ")") << where;
             EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
 
             RunOn(*install);

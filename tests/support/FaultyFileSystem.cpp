@@ -48,6 +48,11 @@ IFileSystem::Error FaultyFileSystem::RenameFile(const std::string& from, const s
     return real_.RenameFile(from, to);
 }
 
+IFileSystem::Error FaultyFileSystem::MoveFileOver(const std::string& from, const std::string& to) {
+    if (const Error error = Fails("move over " + from + " -> " + to, false)) return error;
+    return real_.MoveFileOver(from, to);
+}
+
 IFileSystem::Error FaultyFileSystem::OpenCopySource(const std::string& from, std::unique_ptr<CopySource>& source) {
     if (const Error error = Fails("open " + from, false)) return error;
     auto recorded = std::make_unique<RecordedSource>();

@@ -31,6 +31,7 @@ public:
     Error GetAttributes(const std::string& path, Attributes& attributes) override;
     Error MakeDirectory(const std::string& path) override;
     Error RenameFile(const std::string& from, const std::string& to) override;
+    Error MoveFileOver(const std::string& from, const std::string& to) override;
     Error OpenCopySource(const std::string& from, std::unique_ptr<CopySource>& source) override;
     Error WriteCopy(CopySource& source, const std::string& to, Existing existing) override;
     Error RemoveFile(const std::string& path) override;
