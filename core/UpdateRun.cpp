@@ -195,7 +195,6 @@ IFileSystem::Error UpdateRun::MakeRoom(Step& step, IFileSystem::CopySource& newF
 #endif
     if (!step.backupIsANewFile && installed_.Find(step.backup) == Entry::File) {
 #if defined(OSTREL_MUTANT_STALE_BACKUP_DELETED_FIRST)  // mutant: a stale backup deleted before the new file is whole
-        static_cast<void>(newFile);
         if (const IFileSystem::Error error = installed_.Remove(step.backup)) return error;
 #endif
         if (const IFileSystem::Error error = installed_.Write(newFile, step.temporary, IFileSystem::Existing::Fail))
