@@ -21,7 +21,7 @@ RelativePath Folder(const std::string& subfolder) { return {subfolder, FoldedNam
 
 // Where the new file waits, whole, for a stale backup to go: a name that is no template (it does
 // not end in ".fr3") and no named file. A run cut short leaves it; the next step of the name
-// deletes it.
+// deletes it before it opens the new file.
 const char* const TemporarySuffix = ".updating";
 
 // The run's own reasons for a step that writes nothing, beside the system's codes (an
@@ -119,9 +119,14 @@ void UpdateRun::Replace(Step step) {
     if (step.kind == Kind::NamedFile) progress_.Pump();
     log_.Renaming(target, backup);
 
+    // A new file that a run cut short left under the temporary name goes first, whatever becomes
+    // of this step's source: the installed name and the backup still hold what they held.
     std::unique_ptr<IFileSystem::CopySource> newFile;
-    IFileSystem::Error error =
-        ReachesMoreThanOneEntry(step) ? NameReachesMoreThanOneEntry : files_.OpenCopySource(step.source, newFile);
+    IFileSystem::Error error = ReachesMoreThanOneEntry(step) ? NameReachesMoreThanOneEntry : 0;
+    if (error == 0) {
+        if (installed_.Find(step.temporary) == Entry::File) installed_.Remove(step.temporary);
+        error = files_.OpenCopySource(step.source, newFile);
+    }
     if (error == 0) error = MakeRoom(step, *newFile);
 #if defined(OSTREL_MUTANT_IN_PLACE_WITHOUT_BACKUP)  // mutant: a file that could not be moved aside written over in place
     if (error != 0 && newFile && !step.writtenAside) error = 0;
@@ -188,7 +193,6 @@ bool UpdateRun::ReachesMoreThanOneEntry(const Step& step) {
 // disk under the temporary name, and moved over the installed one in a single step; the stale
 // backup goes only after that.
 IFileSystem::Error UpdateRun::MakeRoom(Step& step, IFileSystem::CopySource& newFile) {
-    if (installed_.Find(step.temporary) == Entry::File) installed_.Remove(step.temporary);
     if (step.installedBefore != Entry::File) return 0;
 #if !defined(OSTREL_MUTANT_BACKUP_AT_NEW_VERSIONS_NAME)  // mutant: a backup made at a name the new version brings
     if (step.backupIsANewFile) return BackupNameIsANewFile;

@@ -141,10 +141,11 @@ public:
           refused_(refused), known_(known), names_(NamesOfTheRun(before)) {
         for (const std::string& folder : scenario.refusingRenames) refusingFolders_.insert(Key(AppDir + folder));
         for (const Scenario::Name& name : scenario.names) {
-            if ((name.twinInstalled && In(original, AppDir + name.installed)) ||
-                (name.twinInSource && In(original, SourceDir + name.source)))
+            // A twin in the new version counts where this run's source holds it: a last source
+            // without the named files lists neither.
+            const bool sourceTwin = name.twinInSource && In(before, SourceDir + name.source);
+            if ((name.twinInstalled && In(original, AppDir + name.installed)) || sourceTwin)
                 twins_.insert(Key(name.source));
-            if (name.twinInSource && In(original, SourceDir + name.source)) sourceTwins_.insert(Key(name.source));
             if (name.changesWhileCopied) changing_.insert(Key(SourceDir + name.source));
             // A new file whose reads fail, or whose writer has not yet changed it, cannot be brought.
             const Entry* fresh = In(before, SourceDir + name.source);
@@ -205,12 +206,6 @@ private:
             if (was && fresh && !was->directory && IsPrefix(was->content, fresh->content) &&
                 Same(was, In(after_, path)) && version == versions_.end())
                 known_.emplace(Key(name), "a file a cut left in part as it was created stays where it cannot be moved aside");
-            // The backup's file taken back by the step of a name that the new version lists twice.
-            const std::string back = " rename " + backupPath + " -> " + path + ": done";
-            if (sourceTwins_.count(Key(name)) &&
-                std::any_of(run_.operations.begin(), run_.operations.end(),
-                            [&](const std::string& line) { return line.find(back) != std::string::npos; }))
-                known_.emplace(Key(name), "the step of a name the new version lists twice takes its backup back");
         }
     }
     // Whether entry, at path, holds version whole: its content, and its read-only attribute but
@@ -263,19 +258,8 @@ private:
                 const bool besideARunsName =
                     folder == Key(AppDir) || folder == Key(AppDir + "Reports") || folder == Key(AppDir + "doc");
                 // Where the folder refuses deletions, what the run wrote for a moment may stay.
-                if ((clean_ && !Refusing(key)) || now->directory || !besideARunsName) {
-                    // What a cut left beside an installed file, which only a step that opens the
-                    // new file takes away.
-                    const std::string name = NameBeside(key);
-                    const std::string open = " open " + SourceDir + name + ": failed";
-                    if (name != key && std::any_of(run_.operations.begin(), run_.operations.end(), [&](const std::string& line) {
-                            return line.find(open) != std::string::npos;
-                        }))
-                        knownProblems_ += "known failure (a file a cut left beside the installed one stays while the "
-                                          "new file cannot be opened): left behind: " + entry.path + "\n";
-                    else
-                        Fail(name, "left behind: " + entry.path);
-                }
+                if ((clean_ && !Refusing(key)) || now->directory || !besideARunsName)
+                    Fail(NameBeside(key), "left behind: " + entry.path);
             }
         }
     }
@@ -444,7 +428,6 @@ private:
     std::vector<std::string> names_;
     std::set<std::string> runNames_;  // by key
     std::set<std::string> twins_;            // the names that reach two entries, by key
-    std::set<std::string> sourceTwins_;      // those that reach two in the new version
     std::set<std::string> changing_;         // by key, the new files that another writer changes
     std::set<std::string> unreadable_;       // the names whose new file a copy cannot read whole, by key
     std::set<std::string> refusingFolders_;  // by key, the folders whose entries stay where they are

@@ -685,6 +685,49 @@ TEST(UpdateRun, AfterAnInterruptionAFailureOfTheNextRunKeepsTheOnlyWholeCopy) {
     }
 }
 
+// A run cut short as it wrote the new file under its temporary name left that file there. The
+// next step of the name deletes it even where its own new file is missing or cannot be opened:
+// the installed file and the backup stay as they were, and the step is one failed copy.
+TEST(UpdateRun, ANewFileACutLeftAsideGoesEvenWhenTheSourceCannotBeOpened) {
+    const std::string name = "Pandex.exe";
+    for (const bool staleBackup : {false, true}) {
+        for (const bool missing : {true, false}) {
+            const std::string where = std::string(staleBackup ? "beside a stale backup" : "without a backup") +
+                                      (missing ? ", the new file missing" : ", the new file held open");
+            Installation install("left-aside");
+            install.AddFamily({});
+            if (staleBackup) {
+                MoveFileA((install.AppDir() + name).c_str(), (install.AppDir() + BackupOf(name)).c_str());
+                WriteTextFile(install.AppDir() + name, "partial");
+            }
+            WriteTextFile(install.AppDir() + name + ".updating", "cut short");
+            const std::string source = install.SourceDir() + name;
+            if (missing) DeleteFileA(source.c_str());
+            const KernelHandle held(
+                missing ? INVALID_HANDLE_VALUE
+                        : CreateFileA(source.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+            const RunOutcome outcome = RunOn(install);
+
+            std::vector<std::string> expected = Group(install, name);
+            expected.push_back("Copying FAILED (" +
+                               SystemErrorText(missing ? ERROR_FILE_NOT_FOUND : ERROR_SHARING_VIOLATION) + ")");
+            expected.push_back(Group(install, "VaultDesk.exe")[0]);
+            const auto at = std::find(outcome.log.begin(), outcome.log.end(), expected[0]);
+            ASSERT_NE(at, outcome.log.end()) << where;
+            ASSERT_GE(outcome.log.end() - at, 4) << where;
+            EXPECT_EQ(std::vector<std::string>(at, at + 4), expected) << where;
+            EXPECT_FALSE(PathExists(install.AppDir() + name + ".updating")) << where;
+            EXPECT_EQ(install.Installed(name), staleBackup ? "partial" : install.OldContentOf(name)) << where;
+            if (staleBackup) {
+                EXPECT_EQ(install.Installed(BackupOf(name)), install.OldContentOf(name)) << where;
+            } else {
+                EXPECT_FALSE(PathExists(install.AppDir() + BackupOf(name))) << where;
+            }
+            EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
+        }
+    }
+}
+
 // A name that reaches two files of its folder (letter-case twins on a folder that tells case
 // apart, made on the Linux side) in the installation or in the new version: the step touches
 // neither, and fails with its reason; the new version's twins are one step. (One folder a test:
@@ -711,6 +754,30 @@ void ExpectTwinsToStayAsTheyWere(bool inSource) {
     const auto steps = std::count(outcome.log.begin(), outcome.log.end(), Group(install, "Reports\\a.fr3")[0]) +
                        std::count(outcome.log.begin(), outcome.log.end(), Group(install, "Reports\\A.fr3")[0]);
     EXPECT_EQ(steps, 1) << "the twins are one step";
+    EXPECT_EQ(CheckRunLines(outcome.log, 0), "");
+}
+
+// A backup that a run cut short between its rename and its copy left alone stays where it is
+// when the new version lists the name twice: that step renames nothing back either.
+TEST(UpdateRun, TwinNamesInTheNewVersionLeaveABackupWithoutItsFileWhereItIs) {
+    Installation install("twin-names");
+    install.AddFamily({"a.fr3"});
+    const std::string name = "Reports\\a.fr3";
+    const std::string folder = install.SourceDir() + "Reports";
+    if (UnixPath(folder).empty()) GTEST_SKIP() << "names that differ only in letter case need Wine's Linux side";
+    MoveFileA((install.AppDir() + name).c_str(), (install.AppDir() + BackupOf(name)).c_str());
+    OnLinux("printf twin > " + InQuotes(UnixPath(folder) + "/A.fr3"));
+    const RunOutcome outcome = RunOn(install);
+    EXPECT_FALSE(PathExists(install.AppDir() + name));
+    EXPECT_EQ(install.Installed(BackupOf(name)), install.OldContentOf(name));
+    const bool upperFirst =
+        std::find(outcome.log.begin(), outcome.log.end(), Group(install, "Reports\\A.fr3")[0]) != outcome.log.end();
+    std::vector<std::string> expected = Group(install, upperFirst ? "Reports\\A.fr3" : name);
+    expected.push_back("Copying FAILED (More than one file of the folder answers to this name)");
+    expected.push_back(Group(install, "doc\\ostrel.chm")[0]);
+    const auto at = std::find(outcome.log.begin(), outcome.log.end(), expected[0]);
+    ASSERT_GE(outcome.log.end() - at, 4);
+    EXPECT_EQ(std::vector<std::string>(at, at + 4), expected);
     EXPECT_EQ(CheckRunLines(outcome.log, 0), "");
 }
 
