@@ -124,8 +124,13 @@ void UpdateRun::Replace(Step step) {
     std::unique_ptr<IFileSystem::CopySource> newFile;
     IFileSystem::Error error = ReachesMoreThanOneEntry(step) ? NameReachesMoreThanOneEntry : 0;
     if (error == 0) {
+#if defined(OSTREL_MUTANT_LEFTOVER_KEPT_WITHOUT_SOURCE)  // mutant: a cut's leftover taken away only once the new file is open
+        error = files_.OpenCopySource(step.source, newFile);
+        if (error == 0 && installed_.Find(step.temporary) == Entry::File) installed_.Remove(step.temporary);
+#else
         if (installed_.Find(step.temporary) == Entry::File) installed_.Remove(step.temporary);
         error = files_.OpenCopySource(step.source, newFile);
+#endif
     }
     if (error == 0) error = MakeRoom(step, *newFile);
 #if defined(OSTREL_MUTANT_IN_PLACE_WITHOUT_BACKUP)  // mutant: a file that could not be moved aside written over in place
