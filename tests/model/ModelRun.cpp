@@ -196,9 +196,7 @@ private:
     // the run's own operations.
     void FindKnownFaults() {
         for (const std::string& name : names_) {
-            const std::string backupName = BackupOf(name);
             const std::string path = AppDir + name;
-            const std::string backupPath = AppDir + backupName;
             const auto version = versions_.find(Key(path));
             // A file that a cut left in part as its copy created it, and that stays so.
             const Entry* was = In(before_, path);
