@@ -13,7 +13,8 @@ RelativePath FolderPartOf(const RelativePath& relative) {
     return {relative.path.substr(0, slash + 1), relative.key.substr(0, relative.key.find_last_of('\\') + 1)};
 }
 
-void FolderView::Read(IFileSystem& files, const std::string& root, const RelativePath& subfolder) {
+void FolderView::ReadOnce(IFileSystem& files, const std::string& root, const RelativePath& subfolder) {
+    if (!foldersRead_.insert(subfolder.key).second) return;
     const std::string pattern = CombinePath(CombinePath(root, subfolder.path), "*");
     files.Enumerate(pattern, [&](const IFileSystem::Listed& entry) {
         Add(InFolder(subfolder, entry), entry.isDirectory ? Entry::Directory : Entry::File);

@@ -2,19 +2,13 @@
 
 #include "PathRules.h"
 
-#include <algorithm>
 #include <utility>
 
 InstalledFiles::InstalledFiles(IFileSystem& files, std::string appDir) : files_(files), appDir_(std::move(appDir)) {}
 
 std::string InstalledFiles::PathOf(const std::string& relative) const { return CombinePath(appDir_, relative); }
 
-void InstalledFiles::ReadFolderOf(const RelativePath& relative) {
-    const RelativePath subfolder = FolderPartOf(relative);
-    if (std::find(foldersRead_.begin(), foldersRead_.end(), subfolder.key) != foldersRead_.end()) return;
-    view_.Read(files_, appDir_, subfolder);
-    foldersRead_.push_back(subfolder.key);
-}
+void InstalledFiles::ReadFolderOf(const RelativePath& relative) { view_.ReadOnce(files_, appDir_, FolderPartOf(relative)); }
 
 InstalledFiles::Entry InstalledFiles::Find(const RelativePath& relative) {
     ReadFolderOf(relative);

@@ -4,7 +4,6 @@
 #include "system/FileSystem.h"
 
 #include <string>
-#include <vector>
 
 // The installation as a run works on it, by paths relative to its folder ("Reports\a.fr3"): the
 // file operations of a step, and a view of the installed entries that keeps itself up to date
@@ -43,5 +42,4 @@ private:
     IFileSystem& files_;
     std::string appDir_;
     FolderView view_;
-    std::vector<std::string> foldersRead_;  // the subfolders' keys
 };

@@ -6,7 +6,6 @@
 #include "base/ErrorText.h"
 #include "system/CodePage.h"
 
-#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -19,9 +18,10 @@ const char* const TemplatePattern = "*.fr3";
 IFileSystem::Listed Named(const std::string& name) { return {.name = name, .key = FoldedName(name)}; }
 RelativePath Folder(const std::string& subfolder) { return {subfolder, FoldedName(subfolder)}; }
 
-// Where the new file waits, whole, for a stale backup to go: a name that is no template (it does
-// not end in ".fr3") and no named file. A run cut short leaves it; the next step of the name
-// deletes it before it opens the new file.
+// Where a new file is written until it is whole, where no file is installed under its name or
+// beside a stale backup: a name that is no template (it does not end in ".fr3") and no named
+// file. A run cut short leaves it; the next step of the name deletes it before it opens the new
+// file.
 const char* const TemporarySuffix = ".updating";
 
 // The run's own reasons for a step that writes nothing, beside the system's codes (an
@@ -89,10 +89,7 @@ void UpdateRun::RunUpdate() {
 
 void UpdateRun::ReplaceFile(const std::string& subfolder, const std::string& name) {
     const RelativePath folder = Folder(subfolder);
-    if (std::find(sourceFoldersRead_.begin(), sourceFoldersRead_.end(), folder.key) == sourceFoldersRead_.end()) {
-        sourceFolders_.Read(files_, sourceDir_, folder);
-        sourceFoldersRead_.push_back(folder.key);
-    }
+    sourceFolders_.ReadOnce(files_, sourceDir_, folder);
     Step step = StepFor(Kind::NamedFile, folder, Named(name));
     step.sourceIsShared = sourceFolders_.IsShared(step.installed);
     Replace(std::move(step));
@@ -147,8 +144,12 @@ void UpdateRun::Replace(Step step) {
                                                : IFileSystem::Existing::Replace;
     const bool roomMade = error == 0;
     if (roomMade) {
-        error = step.writtenAside ? installed_.MoveOver(step.temporary, step.installed)
-                                  : installed_.Write(*newFile, step.installed, existing);
+        if (step.writtenAside)
+            error = installed_.MoveOver(step.temporary, step.installed);
+        else if (step.installedBefore == Entry::None)
+            error = Create(step, *newFile);
+        else
+            error = installed_.Write(*newFile, step.installed, existing);
     }
     if (error == 0) {
         log_.CopyingOk();
@@ -217,6 +218,27 @@ IFileSystem::Error UpdateRun::MakeRoom(Step& step, IFileSystem::CopySource& newF
     installed_.Remove(step.backup);
 #endif
     return 0;
+}
+
+// A new file takes its name only whole: it is written under the temporary name and renamed,
+// since a part of it that a cut left under its own name would look like an installed file to
+// every later step, which may find no way to move it aside. Where the folder refuses the rename
+// (and so would refuse the deletion of such a part too), or the temporary name is held by
+// something that cannot go, the file is written at its name, which nothing holds.
+IFileSystem::Error UpdateRun::Create(const Step& step, IFileSystem::CopySource& newFile) {
+#if !defined(OSTREL_MUTANT_NEW_FILE_WRITTEN_AT_ITS_NAME)  // mutant: a new file written at its name at once
+    constexpr IFileSystem::Error AccessDenied = 5;
+    IFileSystem::Error error = installed_.Write(newFile, step.temporary, IFileSystem::Existing::Fail);
+    if (error == 0) {
+        error = installed_.Rename(step.temporary, step.installed);
+        if (error == 0) return 0;
+        installed_.Remove(step.temporary);
+        if (error != AccessDenied) return error;
+    } else if (!IFileSystem::IsExistsError(error)) {
+        return error;
+    }
+#endif
+    return installed_.Write(newFile, step.installed, IFileSystem::Existing::Fail);
 }
 
 // After a failed step the installed name holds what it held before: the copy has taken back the

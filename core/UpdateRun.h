@@ -7,7 +7,6 @@
 #include "system/FileSystem.h"
 
 #include <string>
-#include <vector>
 
 // Replaces the installation's report templates and named files from the source folder, each one
 // protected by a backup beside it that is restored when the copy fails.
@@ -29,7 +28,7 @@ private:
         Kind kind;
         RelativePath installed;  // "Reports\a.fr3", "ostrellib.exe"
         RelativePath backup;     // "Reports\_a.fr3"
-        RelativePath temporary;  // "Reports\a.fr3.updating": the new file, while a stale backup waits
+        RelativePath temporary;  // "Reports\a.fr3.updating": a new file until it is whole
         std::string source;      // the new file's full path
         bool sourceIsShared = false;    // the new version's name reaches more than one file
         bool backupIsANewFile = false;  // the backup's name is a file of the new version's own
@@ -42,6 +41,7 @@ private:
     void Replace(Step step);
     bool ReachesMoreThanOneEntry(const Step& step);
     IFileSystem::Error MakeRoom(Step& step, IFileSystem::CopySource& newFile);
+    IFileSystem::Error Create(const Step& step, IFileSystem::CopySource& newFile);
     void Undo(const Step& step, bool renameBack);
     void StepAndPump();
 
@@ -52,5 +52,4 @@ private:
     InstalledFiles installed_;
     FolderView newFiles_;       // every file the run copies in
     FolderView sourceFolders_;  // the named files' folders in the new version, for names they share
-    std::vector<std::string> sourceFoldersRead_;  // keys
 };

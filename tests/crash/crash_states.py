@@ -1,15 +1,17 @@
 """What a power cut at any moment of a recorded run would leave of the installed files.
 
-usage: crash_states.py <trace> <installation folder> <installed files> [--flushes-after-deletions]
+usage: crash_states.py <trace> <installation folder> <installed files> [<added files>] [--flushes-after-deletions]
 
 <trace> is `strace -f -y` of the run under Wine, the program's and the wineserver's Linux calls in
 one order; <installed files> lists the installation's files before the run, relative to its
 folder, one a line. The calls are replayed with this model of a file system after a power cut: a
 file's data survives only when an fsync of it returned after its last write (files untouched by
 the run are whole), while names change in the order of the calls. A cut point is the state after
-each call that creates, writes, truncates, flushes, renames or deletes one of the installed files
-or its backup ("_" + its name), and the state before the first. At every cut point every
-installed file must be whole under its name or under its backup's.
+each call that creates, writes, truncates, flushes, renames or deletes one of the installed files,
+its backup ("_" + its name) or its temporary file (its name + ".updating"), and the state before
+the first. At every cut point every installed file must be whole under its name or under its
+backup's. <added files> lists the files that the new version adds, where nothing was installed:
+at every cut point each is missing or whole under its name, never there in part.
 
 --flushes-after-deletions replays the record with every flush moved after the last deletion: a
 check that passes on that record would not see a flush that comes too late.
@@ -99,13 +101,13 @@ def backup_of(name):
     return os.path.join(folder, "_" + file)
 
 
-def check(trace, root, installed, flushes_after_deletions):
+def check(trace, root, installed, added, flushes_after_deletions):
     root = os.path.realpath(root)
     paths = Paths()
     watched = {}
-    for name in installed:
-        watched[os.path.join(root, name)] = name
-        watched[os.path.join(root, backup_of(name))] = name
+    for name in installed + added:
+        for path in (name, backup_of(name), name + ".updating"):
+            watched[os.path.join(root, path)] = name
     recorded = [e for e in events(trace, paths) if e[1] in watched or (e[2] in watched if e[0] == "rename" else False)]
     if flushes_after_deletions:
         last = max((i for i, e in enumerate(recorded) if e[0] == "unlink"), default=len(recorded) - 1)
@@ -122,7 +124,8 @@ def check(trace, root, installed, flushes_after_deletions):
 
     def lacking():
         return [n for n in installed
-                if not whole(os.path.join(root, n)) and not whole(os.path.join(root, backup_of(n)))]
+                if not whole(os.path.join(root, n)) and not whole(os.path.join(root, backup_of(n)))] + \
+               [n for n in added if os.path.join(root, n) in names and not whole(os.path.join(root, n))]
 
     bad_points = 0
     worst = []
@@ -159,18 +162,23 @@ def check(trace, root, installed, flushes_after_deletions):
     return points, bad_points, at_end, worst, sum(1 for e in recorded if e[0] == "flush")
 
 
+def lines(listing):
+    return [line.strip() for line in open(listing) if line.strip()]
+
+
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
-    if len(args) != 3:
+    if len(args) not in (3, 4):
         sys.exit(__doc__)
-    trace, root, listing = args
-    installed = [line.strip() for line in open(listing) if line.strip()]
+    trace, root = args[:2]
+    installed, added = (lines(listing) for listing in (args[2], args[3] if len(args) == 4 else os.devnull))
     moved = "--flushes-after-deletions" in sys.argv
-    points, bad, at_end, worst, flushes = check(trace, root, installed, moved)
-    print("%s: %d installed files, %d flushes; %d of %d cut points leave some installed file without a whole copy"
-          " under its name or its backup's (at worst %d files); at the end of the run, %d"
-          % ("flushes moved after the deletions" if moved else "as recorded", len(installed), flushes, bad, points,
-             len(worst), len(at_end)))
+    points, bad, at_end, worst, flushes = check(trace, root, installed, added, moved)
+    print("%s: %d installed files, %d added, %d flushes; %d of %d cut points leave some installed file without a"
+          " whole copy under its name or its backup's, or an added file there in part (at worst %d files);"
+          " at the end of the run, %d"
+          % ("flushes moved after the deletions" if moved else "as recorded", len(installed), len(added), flushes,
+             bad, points, len(worst), len(at_end)))
     sys.exit(1 if bad else 0)
 
 

@@ -71,7 +71,6 @@ struct Counts {
     long cases = 0;
     long failed = 0;
     std::map<std::string, long> rules;  // broken, by the words a problem begins with
-    std::map<std::string, long> known;  // the rules broken by a known fault, by its name
 };
 
 using Journals = std::vector<std::vector<std::string>>;
@@ -80,10 +79,6 @@ using Journals = std::vector<std::vector<std::string>>;
 Journals Check(const Scenario& scenario, Counts& counts) {
     ++counts.cases;
     RunsChecked checked = CheckRuns(scenario);
-    std::istringstream known(checked.known);
-    for (std::string line; std::getline(known, line);) {
-        if (line.rfind("known failure (", 0) == 0) ++counts.known[line.substr(0, line.find(')') + 1)];
-    }
     if (checked.problems.empty()) return std::move(checked.journals);
     ++counts.failed;
     // The first case that breaks a rule is shown whole.
@@ -169,6 +164,5 @@ int main(int argc, char** argv) {
     std::printf("%ld installations, %ld cases (each a first run and a second), %ld failed, in %.1f s\n",
                 counts.installations, counts.cases, counts.failed, seconds);
     for (const auto& [rule, times] : counts.rules) std::printf("  %ld times: %s\n", times, rule.c_str());
-    for (const auto& [fault, times] : counts.known) std::printf("  %ld rules broken by a %s\n", times, fault.c_str());
     return counts.failed == 0 ? 0 : 1;
 }

@@ -136,9 +136,9 @@ std::string PathOf(const std::string& line, const std::string& what, const std::
 class Checker {
 public:
     Checker(const Scenario& scenario, const Tree& original, const Tree& before, const Tree& after, const Run& run,
-            bool clean, Versions& versions, std::set<std::string>& refused, std::map<std::string, std::string>& known)
+            bool clean, Versions& versions, std::set<std::string>& refused)
         : original_(original), before_(before), after_(after), run_(run), clean_(clean), versions_(versions),
-          refused_(refused), known_(known), names_(NamesOfTheRun(before)) {
+          refused_(refused), names_(NamesOfTheRun(before)) {
         for (const std::string& folder : scenario.refusingRenames) refusingFolders_.insert(Key(AppDir + folder));
         for (const Scenario::Name& name : scenario.names) {
             // A twin in the new version counts where this run's source holds it: a last source
@@ -170,7 +170,6 @@ public:
             }
         }
         if (run.cut) refused_.insert(cleared.begin(), cleared.end());
-        FindKnownFaults();
     }
 
     std::string Problems() {
@@ -179,33 +178,9 @@ public:
         TheLogIsTheSteps();
         return problems_;
     }
-    const std::string& Known() const { return knownProblems_; }
 
 private:
     void Fail(const std::string& what) { problems_ += what + "\n"; }
-    // A rule broken at name: a problem, unless a known fault of the run's broke it there.
-    void Fail(const std::string& name, const std::string& what) {
-        const auto known = known_.find(Key(name));
-        if (known == known_.end())
-            Fail(what);
-        else
-            knownProblems_ += "known failure (" + known->second + "): " + what + "\n";
-    }
-
-    // Faults of the run that are known, by the names where they break the rules: each seen in
-    // the run's own operations.
-    void FindKnownFaults() {
-        for (const std::string& name : names_) {
-            const std::string path = AppDir + name;
-            const auto version = versions_.find(Key(path));
-            // A file that a cut left in part as its copy created it, and that stays so.
-            const Entry* was = In(before_, path);
-            const Entry* fresh = In(before_, SourceDir + name);
-            if (was && fresh && !was->directory && IsPrefix(was->content, fresh->content) &&
-                Same(was, In(after_, path)) && version == versions_.end())
-                known_.emplace(Key(name), "a file a cut left in part as it was created stays where it cannot be moved aside");
-        }
-    }
     // Whether entry, at path, holds version whole: its content, and its read-only attribute but
     // where the system refused to give that back (the file's deletion failed, and so did that).
     bool Holds(const Entry* entry, const Entry* version, const std::string& path) const {
@@ -213,15 +188,6 @@ private:
                (entry->readOnly == version->readOnly || refused_.count(Key(path)));
     }
     bool IsRunName(const std::string& relative) const { return runNames_.count(Key(relative)) != 0; }
-    // The run's name that key begins with and its folder holds ("Reports\\a.fr3" for
-    // "C:\\INST\\REPORTS\\A.FR3.UPDATING"), or key itself.
-    std::string NameBeside(const std::string& key) const {
-        for (const std::string& name : names_) {
-            const std::string start = Key(AppDir + name) + ".";
-            if (key.rfind(start, 0) == 0 && key.find('\\', start.size()) == std::string::npos) return name;
-        }
-        return key;
-    }
     // Whether the entry at key lies in a folder whose entries can be neither renamed nor deleted.
     bool Refusing(const std::string& key) const { return refusingFolders_.count(ParentOf(Key(key))) != 0; }
     static std::string Shown(const Entry* entry) {
@@ -257,15 +223,16 @@ private:
                     folder == Key(AppDir) || folder == Key(AppDir + "Reports") || folder == Key(AppDir + "doc");
                 // Where the folder refuses deletions, what the run wrote for a moment may stay.
                 if ((clean_ && !Refusing(key)) || now->directory || !besideARunsName)
-                    Fail(NameBeside(key), "left behind: " + entry.path);
+                    Fail("left behind: " + entry.path);
             }
         }
     }
 
     // The file a name must keep is never lost: whole, its attribute included, under its own name,
     // or, after a run with faults, under its backup's name or a name of no one's beside it. A file
-    // is never left in part under an installed name, but for a run cut short as it wrote it. A run
-    // without faults brings the new file wherever it can, and leaves no backup.
+    // is never left in part under an installed name, but by a run cut short as it wrote it there,
+    // beside the whole backup or in a folder that refuses renames. A run without faults brings the
+    // new file wherever it can, and leaves no backup.
     void EachNameKept(const std::string& name) {
         const std::string backupName = BackupOf(name);
         const std::string path = AppDir + name;
@@ -291,14 +258,15 @@ private:
         const bool leftAsItWas = cannotBring && was && !was->directory && Same(now, was) && Same(backup, backupWas);
 
         if (now && !now->directory && !atName && !takenBack && !leftAsItWas && !(!clean_ && Same(now, was)) &&
-            !(run_.cut && fresh && IsPrefix(now->content, fresh->content)))
-            Fail(name, "not whole under its own name: " + name + " holds " + Shown(now));
+            !(run_.cut && fresh && IsPrefix(now->content, fresh->content) &&
+              (Holds(backup, version, backupPath) || Refusing(path))))
+            Fail("not whole under its own name: " + name + " holds " + Shown(now));
 
         // Beside a step's own name, its backup's holds what it held, the installed file moved aside
         // whole, or nothing.
         if (!backupIsRunName && backup && !backup->directory && !Holds(backup, backupWas, backupPath) &&
             !Holds(backup, was, backupPath) && !Holds(backup, version, backupPath))
-            Fail(name, "changed at the backup's name: " + backupName + " holds " + Shown(backup) + ", held " +
+            Fail("changed at the backup's name: " + backupName + " holds " + Shown(backup) + ", held " +
                  Shown(backupWas));
 
         if (version) {
@@ -311,13 +279,13 @@ private:
                 }
             }
             if (!kept)
-                Fail(name, "lost: " + name + " (" + Shown(version) + ") holds " + Shown(now) + ", its backup " +
+                Fail("lost: " + name + " (" + Shown(version) + ") holds " + Shown(now) + ", its backup " +
                      Shown(backup));
         }
 
         // A name that reaches two entries is never renamed, copied onto or deleted through.
         if (twinned && (!Same(now, was) || (!backupIsRunName && !Same(backup, backupWas))))
-            Fail(name, "changed through a name that reaches two entries: " + name + " holds " + Shown(now) +
+            Fail("changed through a name that reaches two entries: " + name + " holds " + Shown(now) +
                            ", its backup " + Shown(backup));
 
         if (clean_) {
@@ -330,10 +298,10 @@ private:
                                twinned || twins_.count(Key(backupName)) || unreadable_.count(Key(name));
             if (fresh && (folder.empty() || IsFolderIn(after_, AppDir + folder)) && !(was && was->directory) &&
                 !stuck && !Holds(now, fresh, path))
-                Fail(name, "not brought by a run without faults: " + name + " holds " + Shown(now));
+                Fail("not brought by a run without faults: " + name + " holds " + Shown(now));
             if (!backupIsRunName && backup && !leftAsItWas && !Refusing(backupPath) &&
                 !Same(backup, In(original_, backupPath)))
-                Fail(name, "left at the backup's name by a run without faults: " + backupName + " holds " + Shown(backup));
+                Fail("left at the backup's name by a run without faults: " + backupName + " holds " + Shown(backup));
         }
         if (now && !now->directory && (atName || takenBack)) versions_[Key(path)] = *now;
     }
@@ -420,9 +388,6 @@ private:
     bool clean_;
     Versions& versions_;
     std::set<std::string>& refused_;  // by key, the files whose read-only attribute a run could not give back
-    // The known fault, by the key of the name it breaks the rules at in this run or a later one.
-    std::map<std::string, std::string>& known_;
-    std::string knownProblems_;
     std::vector<std::string> names_;
     std::set<std::string> runNames_;  // by key
     std::set<std::string> twins_;            // the names that reach two entries, by key
@@ -509,7 +474,6 @@ RunsChecked CheckRuns(const Scenario& scenario) {
     const Tree original = files.Entries();
     Versions versions;
     std::set<std::string> refused;
-    std::map<std::string, std::string> known;
     for (const auto& [key, entry] : original) {
         if (key.rfind(AppKey, 0) == 0 && !entry.directory) versions[key] = entry;
     }
@@ -539,10 +503,9 @@ RunsChecked CheckRuns(const Scenario& scenario) {
         files.ClearFaults();
         const bool clean = !locked && faults.failAt < 0 && faults.diskFullFrom < 0 && !run.cut;
         const std::string which = "run " + std::to_string(index + 1) + (clean ? " (without faults)" : "");
-        Checker checker(scenario, original, before, files.Entries(), run, clean, versions, refused, known);
+        Checker checker(scenario, original, before, files.Entries(), run, clean, versions, refused);
         const std::string found = checker.Problems();
         if (!found.empty()) checked.problems += "after " + which + ":\n" + found;
-        if (!checker.Known().empty()) checked.known += "after " + which + ":\n" + checker.Known();
         record += LogText(which, run);
     }
     if (!checked.problems.empty()) checked.problems += record;

@@ -48,12 +48,10 @@ struct Scenario {
 };
 
 // What the scenario's runs left. problems: each rule that did not hold after a run, with the
-// runs' logs and operations, empty when all held; known: the rules broken by a fault of the run
-// that is known and named (its name in the line), which problems leave out; journals: each run's
-// operations, one line each ("4 rename C:\\inst\\a -> C:\\inst\\_a: failed").
+// runs' logs and operations, empty when all held; journals: each run's operations, one line each
+// ("4 rename C:\\inst\\a -> C:\\inst\\_a: failed").
 struct RunsChecked {
     std::string problems;
-    std::string known;
     std::vector<std::vector<std::string>> journals;
 };
 RunsChecked CheckRuns(const Scenario& scenario);

@@ -339,14 +339,16 @@ TEST(UpdateRun, AFailedCopyOfAFileNewToTheInstallationLeavesNothing) {
             },
             name);
         EXPECT_FALSE(PathExists(run.install->AppDir() + name)) << name;
+        EXPECT_FALSE(PathExists(run.install->AppDir() + name + ".updating")) << name;
         EXPECT_TRUE(run.install->NoBackupLeft()) << name;
         const std::vector<std::string>& log = run.outcome.log;
         EXPECT_EQ(std::count(log.begin(), log.end(), "Copying OK"), 9) << name;
     }
 }
 
-// Writes a file at path as another program might: the moment the run has moved the installed
-// file aside, or, where the copy does not get that far, while the run goes on.
+// Writes a file at path as another program might: the moment the run writes the new file, at the
+// installed name or under the temporary one, or, where the copy does not get that far, while the
+// run goes on.
 class FileInTheWay : public Win32FileSystem {
 public:
     FileInTheWay(std::string path, std::string source) : path_(std::move(path)), source_(std::move(source)) {}
@@ -356,7 +358,7 @@ public:
         return error;
     }
     Error WriteCopy(CopySource& source, const std::string& to, Existing existing) override {
-        if (to == path_) WriteTextFile(path_, "in the way");
+        if (to == path_ || to == path_ + ".updating") WriteTextFile(path_, "in the way");
         return Win32FileSystem::WriteCopy(source, to, existing);
     }
 private:
@@ -385,7 +387,9 @@ TEST(UpdateRun, AFileInTheWayOfTheCopyStaysAndTheBackupBesideIt) {
                 else
                     EXPECT_FALSE(install.HasInstalled(BackupOf(name))) << where;
                 EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
-                const std::string exists = "Copying FAILED (" + SystemErrorText(ERROR_FILE_EXISTS) + ")";
+                // The copy that creates the file finds it, or the rename of a new file into place.
+                const std::string exists =
+                    "Copying FAILED (" + SystemErrorText(installedBefore ? ERROR_FILE_EXISTS : ERROR_ALREADY_EXISTS) + ")";
                 const std::string notFound = "Copying FAILED (" + SystemErrorText(ERROR_FILE_NOT_FOUND) + ")";
                 const std::string& failure = sourceHasIt ? exists : notFound;
                 EXPECT_TRUE(std::any_of(outcome.log.begin(), outcome.log.end(), [&](const std::string& line) {
