@@ -92,4 +92,25 @@ TEST(ModelRun, ABackupIsNeverMadeAtANameTheNewVersionBrings) {
     EXPECT_EQ(WithEachFault(scenario, 3), "");
 }
 
+// A file the new version adds takes its name only whole: a cut leaves no part of it there. Where
+// the folder refuses renames, or a folder of the user's holds the temporary name, it is written at
+// its name, and still brought.
+TEST(ModelRun, ANewFileIsBroughtWhereverItCanBeAndACutLeavesNoPartOfIt) {
+    Scenario scenario;
+    scenario.names = {Both("Reports\a.fr3", Kind::None), Both("ostrellib.exe", Kind::None), Both("Pandex.exe")};
+    for (const bool folderAtTemporaryName : {false, true}) {
+        if (folderAtTemporaryName) scenario.names.push_back(Both("Reports\a.fr3.updating", Kind::Folder, Kind::None));
+        for (const std::vector<std::string>& refusing : {std::vector<std::string>{}, {"Reports"}, {"", "Reports"}}) {
+            scenario.refusingRenames = refusing;
+            for (int cut = -1; cut < 40; ++cut) {
+                scenario.faultyRuns.clear();
+                if (cut >= 0) scenario.faultyRuns.push_back({.cutAt = cut});
+                EXPECT_EQ(CheckRuns(scenario).problems, "")
+                    << "cut at " << cut << ", folders refusing renames " << refusing.size()
+                    << (folderAtTemporaryName ? ", a folder at the temporary name" : "");
+            }
+        }
+    }
+}
+
 }  // namespace
