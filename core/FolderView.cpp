@@ -13,12 +13,14 @@ RelativePath FolderPartOf(const RelativePath& relative) {
     return {relative.path.substr(0, slash + 1), relative.key.substr(0, relative.key.find_last_of('\\') + 1)};
 }
 
-void FolderView::ReadOnce(IFileSystem& files, const std::string& root, const RelativePath& subfolder) {
-    if (!foldersRead_.insert(subfolder.key).second) return;
+IFileSystem::Error FolderView::ReadOnce(IFileSystem& files, const std::string& root, const RelativePath& subfolder) {
+    if (const auto read = foldersRead_.find(subfolder.key); read != foldersRead_.end()) return read->second;
     const std::string pattern = CombinePath(CombinePath(root, subfolder.path), "*");
-    files.Enumerate(pattern, [&](const IFileSystem::Listed& entry) {
+    const IFileSystem::Error error = files.Enumerate(pattern, [&](const IFileSystem::Listed& entry) {
         Add(InFolder(subfolder, entry), entry.isDirectory ? Entry::Directory : Entry::File);
     });
+    foldersRead_.emplace(subfolder.key, error);
+    return error;
 }
 
 void FolderView::Add(const RelativePath& path, Entry entry) {

@@ -29,8 +29,8 @@ public:
     enum class Entry { None, File, Directory };
 
     // Adds the entries of root's subfolder by one enumeration, the first time it is asked for;
-    // from then on the view keeps that folder up to date itself.
-    void ReadOnce(IFileSystem& files, const std::string& root, const RelativePath& subfolder);
+    // from then on the view keeps that folder up to date itself. Gives that enumeration's error.
+    IFileSystem::Error ReadOnce(IFileSystem& files, const std::string& root, const RelativePath& subfolder);
     // Adds an entry of a listing: a key listed before is a name that reaches more than one entry.
     void Add(const RelativePath& path, Entry entry);
     Entry Find(const RelativePath& path) const;
@@ -42,5 +42,5 @@ public:
 private:
     std::map<std::string, Entry> entries_;  // by key
     std::set<std::string> shared_;          // keys
-    std::set<std::string> foldersRead_;     // the subfolders' keys
+    std::map<std::string, IFileSystem::Error> foldersRead_;  // by the subfolder's key, its listing's error
 };

@@ -89,9 +89,10 @@ void UpdateRun::RunUpdate() {
 
 void UpdateRun::ReplaceFile(const std::string& subfolder, const std::string& name) {
     const RelativePath folder = Folder(subfolder);
-    sourceFolders_.ReadOnce(files_, sourceDir_, folder);
+    const IFileSystem::Error listing = sourceFolders_.ReadOnce(files_, sourceDir_, folder);
     Step step = StepFor(Kind::NamedFile, folder, Named(name));
     step.sourceIsShared = sourceFolders_.IsShared(step.installed);
+    step.sourceFolderUnlisted = listing;
     Replace(std::move(step));
 }
 
@@ -129,6 +130,11 @@ void UpdateRun::Replace(Step step) {
         error = files_.OpenCopySource(step.source, newFile);
 #endif
     }
+    // Where the new version's folder could not be listed, the step cannot tell whether the new
+    // file's name reaches another entry too.
+#if !defined(OSTREL_MUTANT_UNLISTED_SOURCE_TAKEN_AS_SINGLE)  // mutant: a name in a folder that could not be listed taken as one
+    if (error == 0) error = step.sourceFolderUnlisted;
+#endif
     if (error == 0) error = MakeRoom(step, *newFile);
 #if defined(OSTREL_MUTANT_IN_PLACE_WITHOUT_BACKUP)  // mutant: a file that could not be moved aside written over in place
     if (error != 0 && newFile && !step.writtenAside) error = 0;
@@ -222,23 +228,18 @@ IFileSystem::Error UpdateRun::MakeRoom(Step& step, IFileSystem::CopySource& newF
 
 // A new file takes its name only whole: it is written under the temporary name and renamed,
 // since a part of it that a cut left under its own name would look like an installed file to
-// every later step, which may find no way to move it aside. Where the folder refuses the rename
-// (and so would refuse the deletion of such a part too), or the temporary name is held by
-// something that cannot go, the file is written at its name, which nothing holds.
+// every later step, which may find no way to move it aside. Where the rename cannot be made, the
+// step writes nothing at the name, as for an installed file that cannot be moved aside.
 IFileSystem::Error UpdateRun::Create(const Step& step, IFileSystem::CopySource& newFile) {
-#if !defined(OSTREL_MUTANT_NEW_FILE_WRITTEN_AT_ITS_NAME)  // mutant: a new file written at its name at once
-    constexpr IFileSystem::Error AccessDenied = 5;
-    IFileSystem::Error error = installed_.Write(newFile, step.temporary, IFileSystem::Existing::Fail);
-    if (error == 0) {
-        error = installed_.Rename(step.temporary, step.installed);
-        if (error == 0) return 0;
-        installed_.Remove(step.temporary);
-        if (error != AccessDenied) return error;
-    } else if (!IFileSystem::IsExistsError(error)) {
-        return error;
-    }
-#endif
+#if defined(OSTREL_MUTANT_NEW_FILE_WRITTEN_AT_ITS_NAME)  // mutant: a new file written at its name at once
     return installed_.Write(newFile, step.installed, IFileSystem::Existing::Fail);
+#else
+    if (const IFileSystem::Error error = installed_.Write(newFile, step.temporary, IFileSystem::Existing::Fail))
+        return error;
+    const IFileSystem::Error error = installed_.Rename(step.temporary, step.installed);
+    if (error != 0) installed_.Remove(step.temporary);
+    return error;
+#endif
 }
 
 // After a failed step the installed name holds what it held before: the copy has taken back the

@@ -31,6 +31,7 @@ private:
         RelativePath temporary;  // "Reports\a.fr3.updating": a new file until it is whole
         std::string source;      // the new file's full path
         bool sourceIsShared = false;    // the new version's name reaches more than one file
+        IFileSystem::Error sourceFolderUnlisted = 0;  // the error of the listing of the new file's folder
         bool backupIsANewFile = false;  // the backup's name is a file of the new version's own
         Entry installedBefore = Entry::None;
         bool writtenAside = false;  // the new file is whole under the temporary name

@@ -231,8 +231,8 @@ private:
     // The file a name must keep is never lost: whole, its attribute included, under its own name,
     // or, after a run with faults, under its backup's name or a name of no one's beside it. A file
     // is never left in part under an installed name, but by a run cut short as it wrote it there,
-    // beside the whole backup or in a folder that refuses renames. A run without faults brings the
-    // new file wherever it can, and leaves no backup.
+    // beside the whole backup. A run without faults brings the new file wherever it can, and
+    // leaves no backup.
     void EachNameKept(const std::string& name) {
         const std::string backupName = BackupOf(name);
         const std::string path = AppDir + name;
@@ -258,8 +258,7 @@ private:
         const bool leftAsItWas = cannotBring && was && !was->directory && Same(now, was) && Same(backup, backupWas);
 
         if (now && !now->directory && !atName && !takenBack && !leftAsItWas && !(!clean_ && Same(now, was)) &&
-            !(run_.cut && fresh && IsPrefix(now->content, fresh->content) &&
-              (Holds(backup, version, backupPath) || Refusing(path))))
+            !(run_.cut && fresh && IsPrefix(now->content, fresh->content) && Holds(backup, version, backupPath)))
             Fail("not whole under its own name: " + name + " holds " + Shown(now));
 
         // Beside a step's own name, its backup's holds what it held, the installed file moved aside
@@ -291,11 +290,12 @@ private:
         if (clean_) {
             const std::string folder = name.find('\\') == std::string::npos ? "" : name.substr(0, name.find('\\'));
             // An installed file that cannot be moved aside, its backup's name taken by a folder or
-            // by a file of the new version, may stay as it is.
+            // by a file of the new version, may stay as it is, and so may every name of a folder
+            // that refuses renames, and a new file whose temporary name a folder holds.
             // A name beside one that reaches two entries may be left alone too.
-            const bool stuck = (was && !was->directory &&
-                                (IsFolderIn(before_, backupPath) || backupIsRunName || Refusing(path))) ||
-                               twinned || twins_.count(Key(backupName)) || unreadable_.count(Key(name));
+            const bool stuck = (was && !was->directory && (IsFolderIn(before_, backupPath) || backupIsRunName)) ||
+                               Refusing(path) || (!was && IsFolderIn(before_, path + ".updating")) || twinned ||
+                               twins_.count(Key(backupName)) || unreadable_.count(Key(name));
             if (fresh && (folder.empty() || IsFolderIn(after_, AppDir + folder)) && !(was && was->directory) &&
                 !stuck && !Holds(now, fresh, path))
                 Fail("not brought by a run without faults: " + name + " holds " + Shown(now));

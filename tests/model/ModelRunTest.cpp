@@ -92,10 +92,9 @@ TEST(ModelRun, ABackupIsNeverMadeAtANameTheNewVersionBrings) {
     EXPECT_EQ(WithEachFault(scenario, 3), "");
 }
 
-// A file the new version adds takes its name only whole: a cut leaves no part of it there. Where
-// the folder refuses renames, or a folder of the user's holds the temporary name, it is written at
-// its name, and still brought.
-TEST(ModelRun, ANewFileIsBroughtWhereverItCanBeAndACutLeavesNoPartOfIt) {
+// A file the new version adds takes its name only whole: a cut leaves no part of it there, nor
+// does a folder that refuses renames or a folder of the user's at the temporary name.
+TEST(ModelRun, ANewFileTakesItsNameOnlyWholeAndACutLeavesNoPartOfIt) {
     Scenario scenario;
     scenario.names = {Both("Reports\a.fr3", Kind::None), Both("ostrellib.exe", Kind::None), Both("Pandex.exe")};
     for (const bool folderAtTemporaryName : {false, true}) {
