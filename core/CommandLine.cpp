@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "base/Utf.h"
+
 namespace {
 
 class Splitter {
@@ -54,5 +56,7 @@ std::string CommandLineArgument(const std::string& commandLine, int index) {
     for (int i = 0; i <= index; ++i) {
         if (!splitter.Next(token)) return std::string();
     }
-    return token;
+    // A dropped quote can join the two halves of a character beyond the first 65,536, each
+    // written as a lone half: written again, the argument holds that character whole.
+    return Utf8FromWide(WideFromUtf8(token));
 }

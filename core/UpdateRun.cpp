@@ -118,18 +118,16 @@ void UpdateRun::Replace(Step step) {
     log_.Renaming(target, backup);
 
     // A new file that a run cut short left under the temporary name goes first, whatever becomes
-    // of this step's source: the installed name and the backup still hold what they held.
+    // of this step: the installed name and the backup still hold what they held.
     std::unique_ptr<IFileSystem::CopySource> newFile;
-    IFileSystem::Error error = ReachesMoreThanOneEntry(step) ? NameReachesMoreThanOneEntry : 0;
-    if (error == 0) {
-#if defined(OSTREL_MUTANT_LEFTOVER_KEPT_WITHOUT_SOURCE)  // mutant: a cut's leftover taken away only once the new file is open
-        error = files_.OpenCopySource(step.source, newFile);
-        if (error == 0 && installed_.Find(step.temporary) == Entry::File) installed_.Remove(step.temporary);
-#else
-        if (installed_.Find(step.temporary) == Entry::File) installed_.Remove(step.temporary);
-        error = files_.OpenCopySource(step.source, newFile);
+#if !defined(OSTREL_MUTANT_LEFTOVER_KEPT_WITHOUT_SOURCE)  // mutant: a cut's leftover taken away only once the new file is open
+    RemoveLeftover(step);
 #endif
-    }
+    IFileSystem::Error error =
+        ReachesMoreThanOneEntry(step) ? NameReachesMoreThanOneEntry : files_.OpenCopySource(step.source, newFile);
+#if defined(OSTREL_MUTANT_LEFTOVER_KEPT_WITHOUT_SOURCE)
+    if (error == 0) RemoveLeftover(step);
+#endif
     // Where the new version's folder could not be listed, the step cannot tell whether the new
     // file's name reaches another entry too.
 #if !defined(OSTREL_MUTANT_UNLISTED_SOURCE_TAKEN_AS_SINGLE)  // mutant: a name in a folder that could not be listed taken as one
@@ -187,6 +185,15 @@ void UpdateRun::Replace(Step step) {
         Undo(step, renameBack);
     }
     StepAndPump();
+}
+
+// The temporary name reaches one entry at most, whatever the step's other names reach.
+void UpdateRun::RemoveLeftover(const Step& step) {
+#if defined(OSTREL_MUTANT_LEFTOVER_KEPT_BESIDE_TWINS)  // mutant: a cut's leftover kept where the step's names reach two entries
+    if (ReachesMoreThanOneEntry(step)) return;
+#endif
+    if (!installed_.IsShared(step.temporary) && installed_.Find(step.temporary) == Entry::File)
+        installed_.Remove(step.temporary);
 }
 
 // A name through which the step would rename, copy or delete more than one file.

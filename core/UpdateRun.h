@@ -40,6 +40,7 @@ private:
 
     Step StepFor(Kind kind, const RelativePath& folder, const IFileSystem::Listed& file);
     void Replace(Step step);
+    void RemoveLeftover(const Step& step);
     bool ReachesMoreThanOneEntry(const Step& step);
     IFileSystem::Error MakeRoom(Step& step, IFileSystem::CopySource& newFile);
     IFileSystem::Error Create(const Step& step, IFileSystem::CopySource& newFile);

@@ -13,12 +13,14 @@ bool IsSeparator(char c) { return c >= 1 && c <= 32; }
 // The line as far as a byte 0, which ends it.
 std::string UpToNul(const std::string& line) { return line.substr(0, line.find('\0')); }
 
+// The text with its quotes dropped, written again: halves of a character that a quote kept apart
+// join.
 std::string WithoutQuotes(const std::string& text) {
     std::string result;
     for (char c : text) {
         if (c != '"') result += c;
     }
-    return result;
+    return Utf8FromWide(WideFromUtf8(result));
 }
 
 // Tokens of a line without quotes, split at every run of separators.

@@ -38,48 +38,11 @@ void WriteFileOfSize(const std::string& path, std::uint64_t size, char fill) {
     }
 }
 
-// Cuts source to cutTo bytes the moment target, the file its copy writes, holds more than
-// `past` bytes, and records how large target was just before the cut.
-class CutWhileCopied {
-public:
-    CutWhileCopied(const std::string& source, const std::string& target, std::uint64_t past, long cutTo)
-        : thread_([=, this] { Watch(source, target, past, cutTo); }) {}
-    ~CutWhileCopied() { End(); }
-
-    void End() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-    }
-    bool Made() const { return made_; }
-    std::uint64_t TargetBefore() const { return before_; }
-
-private:
-    void Watch(const std::string& source, const std::string& target, std::uint64_t past, long cutTo) {
-        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
-        while (!stop_) {
-            const std::uint64_t size = FileSize(target);
-            if (size <= past) {
-                SwitchToThread();
-                continue;
-            }
-            before_ = size;
-            made_ = TruncateOnLinux(source, cutTo);
-            return;
-        }
-    }
-
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> made_{false};
-    std::atomic<std::uint64_t> before_{0};
-    std::thread thread_;
-};
-
 std::string Arguments(const UpdaterInstallation& install) { return " " + Quote(install.SourceDir()); }
 
 // A 256 MiB new Pandex.exe cut to 1 MiB once 32 MiB of it are copied: a copy that reads on to the
-// file's new end holds some 32 MiB, neither version. The copy still has more than 200 MiB to go
-// at the cut, which the watch makes within microseconds of seeing the installed file past
-// 32 MiB; that it came during the copy is checked all the same.
+// file's new end holds some 32 MiB, neither version. The new version's folder is served so that
+// the copy waits at 32 MiB until the cut is made, wherever the machine's load puts either side.
 TEST(ChangingSource, ANewFileCutShortWhileItIsCopiedFailsAndTheInstalledFileStays) {
     constexpr std::uint64_t NewSize = 256 * MiB;
     constexpr std::uint64_t CutPast = 32 * MiB;
@@ -90,14 +53,23 @@ TEST(ChangingSource, ANewFileCutShortWhileItIsCopiedFailsAndTheInstalledFileStay
     const std::string backup = install.AppDir() + BackupOf(name);
     WriteFileOfSize(install.SourceDir() + name, NewSize, 'p');
     if (UnixPath(target).empty()) GTEST_SKIP() << "needs Wine: the new file is cut on the Linux side";
+    if (!HeldRead::Available()) GTEST_SKIP() << "needs FUSE (/dev/fuse) to hold the copy while the file is cut";
 
-    CutWhileCopied cut(install.SourceDir() + name, target, CutPast, CutTo);
-    ASSERT_EQ(install.Run(Arguments(install)), 0u);
-    cut.End();
-    ASSERT_TRUE(cut.Made()) << "the new file was not cut: "
-                            << (cut.TargetBefore() == 0 ? "the installed one never grew past 32 MiB" : "truncate(2) failed");
-    ASSERT_LT(cut.TargetBefore(), NewSize) << "the cut came after the copy";
-    std::printf("the new file was cut with %llu bytes copied\n", static_cast<unsigned long long>(cut.TargetBefore()));
+    HeldRead held(install.SourceDir(), name, CutPast);
+    ASSERT_TRUE(held.Mounted()) << "the new version's folder was not mounted";
+    std::atomic<bool> cut{false};
+    std::atomic<std::uint64_t> copiedAtTheCut{0};
+    std::thread writer([&] {
+        if (!held.WaitUntilHeld(RunLimitMs)) return;
+        copiedAtTheCut = FileSize(target);
+        cut = TruncateOnLinux(held.BackingPathOf(name), CutTo);
+    });
+    const DWORD exitCode = install.Run(Arguments(install));
+    writer.join();
+    ASSERT_EQ(exitCode, 0u);
+    ASSERT_TRUE(cut) << "the new file was not cut: "
+                     << (copiedAtTheCut == 0 ? "its copy never reached 32 MiB" : "truncate(2) failed");
+    std::printf("the new file was cut with %llu bytes copied\n", static_cast<unsigned long long>(copiedAtTheCut));
 
     const std::string installed = install.Installed(name);
     EXPECT_TRUE(installed == install.OldContentOf(name)) << "the installed Pandex.exe holds " << installed.size() << " bytes";

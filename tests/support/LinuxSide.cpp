@@ -69,3 +69,43 @@ bool TruncateOnLinux(const std::string& path, long size) {
     asm volatile("int $0x80" : "=a"(result) : "a"(92L), "b"(unix.c_str()), "c"(size) : "memory");
     return result == 0;
 }
+
+// Wine shows no device of /dev: the shell looks.
+bool HeldRead::Available() {
+    TempFolder answer("fuse-available");
+    OnLinux("[ -c /dev/fuse ] && echo yes > " + InQuotes(UnixPath(answer.Path()) + "/yes"));
+    return PathExists(answer / "yes");
+}
+
+HeldRead::HeldRead(const std::string& folder, const std::string& name, std::uint64_t offset)
+    : folder_(folder.back() == '\\' ? folder.substr(0, folder.size() - 1) : folder),
+      backing_(folder_ + "-backing"),
+      marker_(folder_ + "-held") {
+    if (!MoveFileW(WideFromUtf8(folder_).c_str(), WideFromUtf8(backing_).c_str()) ||
+        !CreateDirectoryW(WideFromUtf8(folder_).c_str(), nullptr)) {
+        ADD_FAILURE() << "cannot move " << folder_ << " aside: " << GetLastError();
+        return;
+    }
+    OnLinux("(" + InQuotes(OSTREL_HELD_READ_FS) + " " + InQuotes(UnixPath(backing_)) + " " + InQuotes(UnixPath(folder_)) +
+            " " + InQuotes(name) + " " + std::to_string(offset) + " " + InQuotes(UnixPath(folder_) + "-held") + " > " +
+            InQuotes(UnixPath(folder_) + "-mount.log") + " 2>&1 &)");
+    // The empty folder shows the file once the mount is there.
+    const std::wstring mounted = WideFromUtf8(folder_ + "\\" + name);
+    for (int tries = 0; tries < 1000 && !mounted_; ++tries) {
+        mounted_ = GetFileAttributesW(mounted.c_str()) != INVALID_FILE_ATTRIBUTES;
+        if (!mounted_) Sleep(10);
+    }
+}
+
+HeldRead::~HeldRead() {
+    if (mounted_) OnLinux("umount --lazy " + InQuotes(UnixPath(folder_)));
+}
+
+bool HeldRead::WaitUntilHeld(unsigned timeoutMs) const {
+    const std::wstring marker = WideFromUtf8(marker_);
+    for (unsigned waited = 0; waited < timeoutMs; waited += 10) {
+        if (GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+        Sleep(10);
+    }
+    return false;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The Linux side of the machine that Wine runs on, for tests that make there what Windows
@@ -21,3 +22,29 @@ void StopWhenFileAppears(const std::string& program, const std::string& file, un
 // at once and beyond Windows' sharing, as a Linux or NAS server or a sync tool changes a file.
 // Whether it was made.
 bool TruncateOnLinux(const std::string& path, long size);
+
+// A folder's files served at the folder's own path by a file system of the Linux side (FUSE,
+// tests/support/held-read-fs), which holds a read of the file name that reaches offset until
+// another writer has cut that file to offset bytes or fewer: a copy of it then waits at offset for
+// as long as a test needs to change it beneath the copy. The files themselves move to
+// BackingPathOf; the mount goes with this object.
+class HeldRead {
+public:
+    HeldRead(const std::string& folder, const std::string& name, std::uint64_t offset);
+    ~HeldRead();
+    HeldRead(const HeldRead&) = delete;
+    HeldRead& operator=(const HeldRead&) = delete;
+
+    // Whether the system has FUSE at all; where it has, a mount that fails fails the test.
+    static bool Available();
+    bool Mounted() const { return mounted_; }
+    std::string BackingPathOf(const std::string& name) const { return backing_ + "\\" + name; }
+    // Waits until a read is held; whether one was within timeoutMs.
+    bool WaitUntilHeld(unsigned timeoutMs) const;
+
+private:
+    std::string folder_;   // without its trailing "\"
+    std::string backing_;
+    std::string marker_;
+    bool mounted_ = false;
+};

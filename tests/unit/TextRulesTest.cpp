@@ -98,6 +98,8 @@ TEST(CommandLineArgument, SplitsAtSeparatorsAndQuotesOnly) {
         {"u.exe D:\\src＂new\\ x", 1, "D:\\src＂new\\"},  // a fullwidth quote is a letter
         {"u.exe \"D:\\新しい 版\\\" x", 1, "D:\\新しい 版\\"},
         {"u.exe \u3000x", 1, "\u3000x"},  // so is an ideographic space
+        // The halves of U+1B7ED, each alone on either side of a quote, joined into the character.
+        {"u.exe \xED\xA0\xAD\"\xED\xBF\xAD\"", 1, "\U0001B7ED"},
     };
     for (const ArgumentCase& c : cases) {
         EXPECT_EQ(CommandLineArgument(c.commandLine, c.index), c.expected) << "[" << c.commandLine << "] #" << c.index;
