@@ -187,7 +187,8 @@ void UpdateRun::Replace(Step step) {
     StepAndPump();
 }
 
-// The temporary name reaches one entry at most, whatever the step's other names reach.
+// Deletes what a run cut short left under the temporary name, unless that name itself reaches
+// more than one entry: what the step's other names reach does not matter to it.
 void UpdateRun::RemoveLeftover(const Step& step) {
 #if defined(OSTREL_MUTANT_LEFTOVER_KEPT_BESIDE_TWINS)  // mutant: a cut's leftover kept where the step's names reach two entries
     if (ReachesMoreThanOneEntry(step)) return;
