@@ -237,25 +237,25 @@ IFileSystem::Error UpdateRun::MakeRoom(Step& step, IFileSystem::CopySource& newF
 // A new file takes its name only whole: it is written under the temporary name and renamed,
 // since a part of it that a cut left under its own name would look like an installed file to
 // every later step, which may find no way to move it aside. Where the rename cannot be made, the
-// step writes nothing at the name, as for an installed file that cannot be moved aside.
-IFileSystem::Error UpdateRun::Create(const Step& step, IFileSystem::CopySource& newFile) {
+// step writes nothing at the name, as for an installed file that cannot be moved aside, and Undo
+// takes the temporary file away.
+IFileSystem::Error UpdateRun::Create(Step& step, IFileSystem::CopySource& newFile) {
 #if defined(OSTREL_MUTANT_NEW_FILE_WRITTEN_AT_ITS_NAME)  // mutant: a new file written at its name at once
     return installed_.Write(newFile, step.installed, IFileSystem::Existing::Fail);
 #else
     if (const IFileSystem::Error error = installed_.Write(newFile, step.temporary, IFileSystem::Existing::Fail))
         return error;
-    const IFileSystem::Error error = installed_.Rename(step.temporary, step.installed);
-    if (error != 0) installed_.Remove(step.temporary);
-    return error;
+    step.writtenAside = true;
+    return installed_.Rename(step.temporary, step.installed);
 #endif
 }
 
 // After a failed step the installed name holds what it held before: the copy has taken back the
-// file it created, the installed file comes back from its backup, and the new file under the
-// temporary name goes.
+// file it created, the new file under the temporary name goes, and the installed file comes back
+// from its backup.
 void UpdateRun::Undo(const Step& step, bool renameBack) {
-    if (renameBack) installed_.Rename(step.backup, step.installed);
     if (step.writtenAside) installed_.Remove(step.temporary);
+    if (renameBack) installed_.Rename(step.backup, step.installed);
 }
 
 void UpdateRun::StepAndPump() {

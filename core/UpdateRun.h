@@ -43,7 +43,7 @@ private:
     void RemoveLeftover(const Step& step);
     bool ReachesMoreThanOneEntry(const Step& step);
     IFileSystem::Error MakeRoom(Step& step, IFileSystem::CopySource& newFile);
-    IFileSystem::Error Create(const Step& step, IFileSystem::CopySource& newFile);
+    IFileSystem::Error Create(Step& step, IFileSystem::CopySource& newFile);
     void Undo(const Step& step, bool renameBack);
     void StepAndPump();
 

@@ -101,11 +101,4 @@ HeldRead::~HeldRead() {
     if (mounted_) OnLinux("umount --lazy " + InQuotes(UnixPath(folder_)));
 }
 
-bool HeldRead::WaitUntilHeld(unsigned timeoutMs) const {
-    const std::wstring marker = WideFromUtf8(marker_);
-    for (unsigned waited = 0; waited < timeoutMs; waited += 10) {
-        if (GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-        Sleep(10);
-    }
-    return false;
-}
+bool HeldRead::WaitUntilHeld(unsigned timeoutMs) const { return !WaitForFile(marker_, timeoutMs).empty(); }
