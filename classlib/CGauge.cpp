@@ -22,18 +22,26 @@ TCGauge::TCGauge(TPanel& parent, const TGaugeSettings& settings)
                  ScaleToScreen(b.width), ScaleToScreen(b.height), parent.Handle());
 }
 
-int TCGauge::PercentDone() const { return GaugePercent(minValue_, maxValue_, progress_); }
+int TCGauge::PercentDone() const { return GaugePercent(minValue_, maxValue_, progress_, part_); }
 
 void TCGauge::SetMaxValue(int maxValue) {
     const int before = PercentDone();
     maxValue_ = std::max(maxValue, minValue_);
     progress_ = std::min(progress_, maxValue_);
+    part_ = 0;
     Changed(before);
 }
 
 void TCGauge::SetProgress(int progress) {
     const int before = PercentDone();
     progress_ = std::clamp(progress, minValue_, maxValue_);
+    part_ = 0;
+    Changed(before);
+}
+
+void TCGauge::SetStepPart(int part) {
+    const int before = PercentDone();
+    part_ = std::clamp(part, part_, StepParts - 1);
     Changed(before);
 }
 

@@ -14,8 +14,10 @@ public:
     int PercentDone() const;
 
     void SetMaxValue(int maxValue);
-    void SetProgress(int progress);  // kept between the minimum and the maximum
+    void SetProgress(int progress);  // kept between the minimum and the maximum; no part of a step
     void AddProgress(int amount) { SetProgress(progress_ + amount); }
+    // How far the gauge stands towards its next step (a StepPart); it never goes back before that step.
+    void SetStepPart(int part);
     void SetVisible(bool visible);
 
 protected:
@@ -31,6 +33,7 @@ private:
     int minValue_;
     int maxValue_;
     int progress_;
+    int part_ = 0;
     bool visible_;
     GdiObject<HFONT> font_;
 };

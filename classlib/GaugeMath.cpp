@@ -13,6 +13,21 @@ int GaugePercent(int minValue, int maxValue, int progress) {
     return static_cast<int>(percent);
 }
 
+int StepPart(std::uint64_t done, std::uint64_t total) {
+    if (total == 0) return 0;
+    if (done >= total) return StepParts - 1;
+    // Past 2^53 bytes the product would overflow; such a total is taken in kibibytes.
+    if (total >= (std::uint64_t{1} << 53)) return StepPart(done >> 10, total >> 10);
+    return static_cast<int>(done * StepParts / total);
+}
+
+int GaugePercent(int minValue, int maxValue, int progress, int part) {
+    if (part <= 0 || progress < minValue || progress >= maxValue) return GaugePercent(minValue, maxValue, progress);
+    const long long range = static_cast<long long>(maxValue) - minValue;
+    const long long done = (static_cast<long long>(progress) - minValue) * StepParts + part;
+    return static_cast<int>(100 * done / (range * StepParts));
+}
+
 PiePoint PieSectorEnd(int width, int height, int percent) {
     const double angle = percent * 3.6 * 3.14159265358979323846 / 180.0;
     const double halfWidth = width / 2.0;

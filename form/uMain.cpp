@@ -3,6 +3,7 @@
 #include "base/ErrorText.h"
 #include "base/Utf.h"
 #include "classlib/Application.h"
+#include "classlib/GaugeMath.h"
 #include "core/CommandLine.h"
 #include "core/NamedFiles.h"
 #include "core/PathRules.h"
@@ -11,6 +12,7 @@
 #include "system/MainProgram.h"
 #include "system/OwnExecutable.h"
 #include "system/RetryPacing.h"
+#include "system/CopyPace.h"
 #include "system/RetryingFileSystem.h"
 #include "system/Win32FileSystem.h"
 #include "window/UpdaterLayout.h"
@@ -36,6 +38,21 @@ public:
 
 private:
     TCGauge& gauge_;
+};
+
+// A long copy's turn between its blocks: the gauge moves on within the step it is at, and the
+// window runs its messages at the run's pace, as between steps.
+class CopyPace : public ICopyPace {
+public:
+    CopyPace(TCGauge& gauge, ThrottledProgress& progress) : gauge_(gauge), progress_(progress) {}
+    void Copied(std::uint64_t copied, std::uint64_t size) override {
+        gauge_.SetStepPart(StepPart(copied, size));
+        progress_.Pump();
+    }
+
+private:
+    TCGauge& gauge_;
+    ThrottledProgress& progress_;
 };
 
 std::uint32_t TickCount() { return GetTickCount(); }
@@ -111,11 +128,12 @@ std::string TfmUpdater::LogPath() const { return CombinePath(AppDir, UpdateLog::
 void TfmUpdater::HoldClaim(InstallationClaim claim) { claim_ = std::move(claim); }
 
 void TfmUpdater::RunUpdate() {
-    Win32FileSystem system;
-    RetryPacing pacing(&TickCount, &Pause);
-    RetryingFileSystem files(system, pacing);
     WindowProgress window(CGauge1);
     ThrottledProgress progress(window, &TickCount);
+    CopyPace pace(CGauge1, progress);
+    Win32FileSystem system(pace);
+    RetryPacing pacing(&TickCount, &Pause);
+    RetryingFileSystem files(system, pacing);
     UpdateRun run(SourceDir, AppDir, files, progress, LogFile);
     run.RunUpdate();
     progress.Flush();

@@ -22,6 +22,11 @@ IFileSystem::Error Result(BOOL succeeded) { return succeeded ? 0 : GetLastError(
 // that empties it: with 1 MiB, copies of files of tens of MiB ran at a fraction of the speed
 // whenever the machine was busy (cp takes 256 KiB too).
 constexpr DWORD CopyBufferSize = 256 << 10;
+// A source that gives a block slowly (a share over a slow network, which serves a read in several
+// requests) is read on in small blocks, so that the window, which runs its messages between the
+// blocks, waits about as long as one request takes.
+constexpr DWORD SlowBlockMs = 50;
+constexpr DWORD SlowSourceBlockSize = 64 << 10;
 constexpr DWORD CopiedAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
@@ -53,10 +58,8 @@ public:
     DWORD got = 0;                 // bytes in buffer, from the file's start while firstBlockReady
     bool firstBlockReady = false;  // a write takes the first block and reads on
 
-    DWORD Read() {
-        return ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) ? 0
-                                                                                                   : GetLastError();
-    }
+    DWORD Read() { return Read(static_cast<DWORD>(buffer.size())); }
+    DWORD Read(DWORD size) { return ReadFile(file.get(), buffer.data(), size, &got, nullptr) ? 0 : GetLastError(); }
     // The first block again, for a write after one that failed.
     DWORD Rewind() {
         if (firstBlockReady) return 0;
@@ -162,12 +165,18 @@ IFileSystem::Error Win32FileSystem::WriteCopy(CopySource& copySource, const std:
     };
 
     ULONGLONG copied = 0;
+    DWORD blockSize = static_cast<DWORD>(source.buffer.size());
     while (source.got > 0) {
         DWORD written = 0;
         if (!WriteFile(target.get(), source.buffer.data(), source.got, &written, nullptr)) return fail(GetLastError());
         if (written != source.got) return fail(ERROR_DISK_FULL);
         copied += written;
-        if (const DWORD error = source.Read()) return fail(error);
+        const ULONGLONG readStart = GetTickCount64();
+        if (const DWORD error = source.Read(blockSize)) return fail(error);
+        if (GetTickCount64() - readStart > SlowBlockMs) blockSize = std::min(blockSize, SlowSourceBlockSize);
+        // A large file or a slow share would otherwise keep the window from its messages for the
+        // whole copy.
+        if (source.got > 0 && pace_) pace_->Copied(copied, source.state.size);
     }
     if (ChangedSinceOpened(source, copied)) return fail(SourceChanged);
     // The new file is on the disk before the run deletes its backup: otherwise a power cut in the

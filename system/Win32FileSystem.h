@@ -1,9 +1,14 @@
 #pragma once
 
+#include "CopyPace.h"
 #include "FileSystem.h"
 
 class Win32FileSystem : public IFileSystem {
 public:
+    Win32FileSystem() = default;
+    // Every copy that takes more than one block gives pace its turn between them.
+    explicit Win32FileSystem(ICopyPace& pace) : pace_(&pace) {}
+
     Error Enumerate(const std::string& pattern, const EachEntry& each) override;
     Error GetAttributes(const std::string& path, Attributes& attributes) override;
     Error MakeDirectory(const std::string& path) override;
@@ -13,4 +18,7 @@ public:
     Error WriteCopy(CopySource& source, const std::string& to, Existing existing) override;
     Error RemoveFile(const std::string& path) override;
     Error SetReadOnly(const std::string& path, bool readOnly) override;
+
+private:
+    ICopyPace* pace_ = nullptr;
 };

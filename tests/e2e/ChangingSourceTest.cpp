@@ -26,18 +26,6 @@ std::uint64_t FileSize(const std::string& path) {
     return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-void WriteFileOfSize(const std::string& path, std::uint64_t size, char fill) {
-    KernelHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    ASSERT_TRUE(file) << path;
-    const std::string block(MiB, fill);
-    for (std::uint64_t left = size; left > 0;) {
-        const DWORD part = static_cast<DWORD>(std::min<std::uint64_t>(left, block.size()));
-        DWORD written = 0;
-        ASSERT_TRUE(WriteFile(file.get(), block.data(), part, &written, nullptr) && written == part) << path;
-        left -= part;
-    }
-}
-
 std::string Arguments(const UpdaterInstallation& install) { return " " + Quote(install.SourceDir()); }
 
 // A 256 MiB new Pandex.exe cut to 1 MiB once 32 MiB of it are copied: a copy that reads on to the

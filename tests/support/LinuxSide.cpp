@@ -81,13 +81,28 @@ HeldRead::HeldRead(const std::string& folder, const std::string& name, std::uint
     : folder_(folder.back() == '\\' ? folder.substr(0, folder.size() - 1) : folder),
       backing_(folder_ + "-backing"),
       marker_(folder_ + "-held") {
+    Mount(name, std::to_string(offset));
+}
+
+HeldRead::HeldRead(const std::string& folder, const std::string& name, const std::vector<std::uint64_t>& holds,
+                   unsigned readMs)
+    : folder_(folder.back() == '\\' ? folder.substr(0, folder.size() - 1) : folder),
+      backing_(folder_ + "-backing"),
+      marker_(folder_ + "-held"),
+      holds_(holds.size()) {
+    std::string offsets;
+    for (const std::uint64_t hold : holds) offsets += (offsets.empty() ? "" : ",") + std::to_string(hold);
+    Mount(name, offsets, " " + std::to_string(readMs));
+}
+
+void HeldRead::Mount(const std::string& name, const std::string& offsets, const std::string& more) {
     if (!MoveFileW(WideFromUtf8(folder_).c_str(), WideFromUtf8(backing_).c_str()) ||
         !CreateDirectoryW(WideFromUtf8(folder_).c_str(), nullptr)) {
         ADD_FAILURE() << "cannot move " << folder_ << " aside: " << GetLastError();
         return;
     }
     OnLinux("(" + InQuotes(OSTREL_HELD_READ_FS) + " " + InQuotes(UnixPath(backing_)) + " " + InQuotes(UnixPath(folder_)) +
-            " " + InQuotes(name) + " " + std::to_string(offset) + " " + InQuotes(UnixPath(folder_) + "-held") + " > " +
+            " " + InQuotes(name) + " " + offsets + " " + InQuotes(UnixPath(folder_) + "-held") + more + " > " +
             InQuotes(UnixPath(folder_) + "-mount.log") + " 2>&1 &)");
     // The empty folder shows the file once the mount is there.
     const std::wstring mounted = WideFromUtf8(folder_ + "\\" + name);
@@ -98,7 +113,14 @@ HeldRead::HeldRead(const std::string& folder, const std::string& name, std::uint
 }
 
 HeldRead::~HeldRead() {
+    for (std::size_t hold = 0; hold < holds_; ++hold) Release(hold);
     if (mounted_) OnLinux("umount --lazy " + InQuotes(UnixPath(folder_)));
 }
 
 bool HeldRead::WaitUntilHeld(unsigned timeoutMs) const { return !WaitForFile(marker_, timeoutMs).empty(); }
+
+bool HeldRead::WaitUntilHeld(std::size_t hold, unsigned timeoutMs) const {
+    return !WaitForFile(marker_ + "." + std::to_string(hold), timeoutMs).empty();
+}
+
+void HeldRead::Release(std::size_t hold) const { WriteTextFile(marker_ + "." + std::to_string(hold) + ".go", "go\n"); }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The Linux side of the machine that Wine runs on, for tests that make there what Windows
 // cannot: names that differ only in letter case, links, mounts, programs of another prefix.
@@ -31,6 +32,10 @@ bool TruncateOnLinux(const std::string& path, long size);
 class HeldRead {
 public:
     HeldRead(const std::string& folder, const std::string& name, std::uint64_t offset);
+    // A slow share instead: every read takes readMs more, and a read of name that reaches one of
+    // holds waits there until the test releases it (Release), each once.
+    HeldRead(const std::string& folder, const std::string& name, const std::vector<std::uint64_t>& holds,
+             unsigned readMs);
     ~HeldRead();
     HeldRead(const HeldRead&) = delete;
     HeldRead& operator=(const HeldRead&) = delete;
@@ -39,12 +44,18 @@ public:
     static bool Available();
     bool Mounted() const { return mounted_; }
     std::string BackingPathOf(const std::string& name) const { return backing_ + "\\" + name; }
-    // Waits until a read is held; whether one was within timeoutMs.
+    // Waits until a read is held (at the hold-th of the holds); whether one was within timeoutMs.
     bool WaitUntilHeld(unsigned timeoutMs) const;
+    bool WaitUntilHeld(std::size_t hold, unsigned timeoutMs) const;
+    void Release(std::size_t hold) const;
 
 private:
+    // Mounts the file system with its offsets, the marker and then more.
+    void Mount(const std::string& name, const std::string& offsets, const std::string& more = "");
+
     std::string folder_;   // without its trailing "\"
     std::string backing_;
     std::string marker_;
+    std::size_t holds_ = 0;  // of a slow share, each released at the end
     bool mounted_ = false;
 };

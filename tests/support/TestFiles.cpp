@@ -32,6 +32,19 @@ void WriteTextFile(const std::string& path, const std::string& content) {
     std::fwrite(content.data(), 1, content.size(), file.get());
 }
 
+void WriteFileOfSize(const std::string& path, unsigned long long size, char fill) {
+    KernelHandle file(CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    if (!file) throw std::runtime_error("cannot write " + path);
+    const std::string block(1 << 20, fill);
+    for (unsigned long long left = size; left > 0;) {
+        const DWORD part = static_cast<DWORD>(std::min<unsigned long long>(left, block.size()));
+        DWORD written = 0;
+        if (!WriteFile(file.get(), block.data(), part, &written, nullptr) || written != part)
+            throw std::runtime_error("cannot write " + path);
+        left -= part;
+    }
+}
+
 std::string ReadTextFile(const std::string& path) {
     std::string content;
     const FileStream file(_wfopen(WideFromUtf8(path).c_str(), L"rb"));

@@ -21,6 +21,8 @@ private:
 };
 
 void WriteTextFile(const std::string& path, const std::string& content);
+// A file of size bytes, each of them fill.
+void WriteFileOfSize(const std::string& path, unsigned long long size, char fill);
 std::string ReadTextFile(const std::string& path);  // the bytes as they are; empty when missing
 bool PathExists(const std::string& path);
 bool IsFolder(const std::string& path);
