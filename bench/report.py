@@ -67,7 +67,7 @@ def checkout():
     return "`%s`%s" % (commit, " (with changes not committed)" if changed else "")
 
 
-rounds = len({r["round"] for r in rows if r["case"] in ("a", "b", "c")})
+rounds = len({r["round"] for r in rows if r["case"] in ("a", "b", "c", "e", "f")})
 print("# Benchmark report")
 print()
 print("Written %s by `bench/run` in the checkout at %s. What each figure means: docs/benchmark.md."
@@ -89,8 +89,8 @@ head = ("case", "files", "bytes", "updater s", "same-ops s", "plain-copy s", "up
 table = []
 ratios = {}
 lines = [("a", "a", "updater"), ("b", "b", "updater"), ("c", "c", "updater"),
-         ("a", "d (a minimised)", "updater-minimised")]
-lines += [(case, case + " compared", "compare") for case in "abc"]
+         ("a", "d (a minimised)", "updater-minimised"), ("e", "e", "updater"), ("f", "f", "updater")]
+lines += [(case, case + " compared", "compare") for case in "abce"]
 for case, label, program in lines:
     u = median(case, program)
     if u is None:
@@ -119,6 +119,14 @@ for case in "abc":
               % (case, flushed, plain, 1000 * (flushed - plain) / size_of(case)[0]))
 print()
 
+looked_up = {program: median("e", "lookups-" + program) for program in ("updater", "sameops")}
+if any(value is not None for value in looked_up.values()):
+    print("- Look-ups in (e), counted from a record of the run's system calls (strace): reads of the installed"
+          " Reports folder a template, which Wine makes for each name the folder does not hold (and once a run"
+          " for its enumeration): updater %s, same-ops %s"
+          % (text(looked_up["updater"], "%.3f"), text(looked_up["sameops"], "%.3f")))
+    print()
+
 floor = median("b", "floor")
 if floor is not None:
     print("- Floor in (b): bench_floor (a windowed program: the same operations, each file flushed, then the main"
@@ -133,7 +141,8 @@ print("Updater (or the program named) / same-ops / plain-copy, seconds, round by
 print()
 print("```")
 for case, program in (("a", "updater"), ("a", "compare"), ("a", "updater-minimised"), ("b", "updater"),
-                      ("b", "compare"), ("b", "floor"), ("c", "updater"), ("c", "compare")):
+                      ("b", "compare"), ("b", "floor"), ("c", "updater"), ("c", "compare"), ("e", "updater"),
+                      ("e", "compare"), ("f", "updater")):
     u, s, p = seconds(case, program), seconds(case, "sameops"), seconds(case, "plaincopy")
     if u:
         print("  %-20s %s" % (case + " " + program, "   ".join(
@@ -187,6 +196,14 @@ def targets(path, suffix):
                text(None if painting is None else 100 * (painting - 1), "%+.1f%%"))
     working_set = peak("c", program, "peak_ws")
     target("peak working set <= 24 MiB in (c)", working_set, 24, text(working_set, "%.1f MiB"))
+    if not suffix:
+        lookups = median("e", "lookups-updater")
+        target("look-ups of missing names a template <= 2 in (e)", lookups, 2, text(lookups, "%.3f"))
+        working_set = peak("f", program, "peak_ws")
+        target("peak working set <= 32 MiB in (f)", working_set, 32, text(working_set, "%.1f MiB"))
+    else:
+        whole = paired("e", "compare", "updater")
+        target("a run of (e) <= 1.2 times the updater's", whole, 1.2, text(whole, "%.3f"))
     size = os.path.getsize(path)
     target("executable <= 300 KiB", size / 1024, 300, "%.1f KiB" % (size / 1024))
 
@@ -197,6 +214,6 @@ if compared:
     size = os.path.getsize(compared)
     print("Compared: `%s`, %s bytes (%.1f KiB); its time / the updater's, median of the rounds: %s."
           % (os.path.basename(compared), "{:,}".format(size), size / 1024,
-             ", ".join("(%s) %s" % (case, text(paired(case, "compare", "updater"), "%.3f")) for case in "abc")))
+             ", ".join("(%s) %s" % (case, text(paired(case, "compare", "updater"), "%.3f")) for case in "abce")))
     print()
     targets(compared, " compared")

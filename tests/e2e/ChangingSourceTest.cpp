@@ -60,7 +60,8 @@ TEST(ChangingSource, ANewFileCutShortWhileItIsCopiedFailsAndTheInstalledFileStay
     std::printf("the new file was cut with %llu bytes copied\n", static_cast<unsigned long long>(copiedAtTheCut));
 
     const std::string installed = install.Installed(name);
-    EXPECT_TRUE(installed == install.OldContentOf(name)) << "the installed Pandex.exe holds " << installed.size() << " bytes";
+    EXPECT_TRUE(installed == install.OldContentOf(name))
+        << "the installed Pandex.exe holds " << installed.size() << " bytes";
     EXPECT_FALSE(PathExists(backup));
     const std::string reason = install.ReasonOfFailedCopy(name);
     EXPECT_FALSE(reason.empty()) << "no failed copy of " << name << " in the log";
@@ -68,8 +69,9 @@ TEST(ChangingSource, ANewFileCutShortWhileItIsCopiedFailsAndTheInstalledFileStay
     EXPECT_EQ(reason.rfind("Error ", 0), std::string::npos) << "a bare code: " << reason;
     std::string expected = install.ExpectedLog(Arguments(install));
     const std::string succeeded = install.SucceededGroup(name);
-    expected.replace(expected.find(succeeded), succeeded.size(),
-                     install.FailedGroup(name, reason) + "Renaming file: " + Quote(backup) + " to " + Quote(target) + "\r\n");
+    expected.replace(
+        expected.find(succeeded), succeeded.size(),
+        install.FailedGroup(name, reason) + "Renaming file: " + Quote(backup) + " to " + Quote(target) + "\r\n");
     EXPECT_EQ(install.LogBytes(), expected);
     for (const auto& [other, content] : install.Before()) {
         if (other == name) continue;

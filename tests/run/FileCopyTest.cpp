@@ -8,8 +8,11 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The run's copy against the real file system: what it keeps of the source, what it does to a
 // file in its way, and what it takes back when it fails.
@@ -49,6 +52,40 @@ TEST(FileCopy, KeepsContentAttributesAndLastWriteTime) {
                   static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
         const FILETIME written = LastWriteTime(target);
         EXPECT_EQ(CompareFileTime(&written, &old), 0);
+    }
+}
+
+// What the copy tells its pace between its blocks.
+class RecordedPace : public ICopyPace {
+public:
+    void Copied(std::uint64_t copied, std::uint64_t size) override { calls.emplace_back(copied, size); }
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
+};
+
+// A copy of more than one block gives its pace a turn after each but the last, with the bytes
+// written; one of a single block gives none, so that a run of small files costs what it did.
+TEST(FileCopy, GivesItsPaceATurnBetweenItsBlocks) {
+    TempFolder folder("copy-pace");
+    constexpr std::uint64_t Block = 256 << 10;
+    struct Case {
+        std::uint64_t size;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> expected;
+    };
+    const Case cases[] = {
+        {0, {}},
+        {4096, {}},
+        {Block, {}},
+        {Block + 1, {{Block, Block + 1}}},
+        {3 * Block + 17, {{Block, 3 * Block + 17}, {2 * Block, 3 * Block + 17}, {3 * Block, 3 * Block + 17}}},
+    };
+    for (const Case& c : cases) {
+        const std::string source = folder / ("source-" + std::to_string(c.size));
+        WriteFileOfSize(source, c.size, 's');
+        RecordedPace pace;
+        Win32FileSystem files(pace);
+        ASSERT_EQ(CopyWhole(files, source, source + ".copy", Existing::Fail), 0u);
+        EXPECT_EQ(pace.calls, c.expected) << c.size << " bytes";
+        EXPECT_EQ(ReadTextFile(source + ".copy").size(), c.size);
     }
 }
 

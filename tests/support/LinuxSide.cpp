@@ -101,9 +101,10 @@ void HeldRead::Mount(const std::string& name, const std::string& offsets, const 
         ADD_FAILURE() << "cannot move " << folder_ << " aside: " << GetLastError();
         return;
     }
-    OnLinux("(" + InQuotes(OSTREL_HELD_READ_FS) + " " + InQuotes(UnixPath(backing_)) + " " + InQuotes(UnixPath(folder_)) +
-            " " + InQuotes(name) + " " + offsets + " " + InQuotes(UnixPath(folder_) + "-held") + more + " > " +
-            InQuotes(UnixPath(folder_) + "-mount.log") + " 2>&1 &)");
+    OnLinux("(" + InQuotes(OSTREL_HELD_READ_FS) + " " + InQuotes(UnixPath(backing_)) + " " +
+            InQuotes(UnixPath(folder_)) + " " + InQuotes(name) + " " + offsets + " " +
+            InQuotes(UnixPath(folder_) + "-held") + more + " > " + InQuotes(UnixPath(folder_) + "-mount.log") +
+            " 2>&1 &)");
     // The empty folder shows the file once the mount is there.
     const std::wstring mounted = WideFromUtf8(folder_ + "\\" + name);
     for (int tries = 0; tries < 1000 && !mounted_; ++tries) {

@@ -53,7 +53,7 @@ private:
     // Mounts the file system with its offsets, the marker and then more.
     void Mount(const std::string& name, const std::string& offsets, const std::string& more = "");
 
-    std::string folder_;   // without its trailing "\"
+    std::string folder_;  // without its trailing "\"
     std::string backing_;
     std::string marker_;
     std::size_t holds_ = 0;  // of a slow share, each released at the end

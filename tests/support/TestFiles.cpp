@@ -136,8 +136,8 @@ void FillDiskLeaving(const std::string& folder, unsigned long long slack) {
     if (!GetDiskFreeSpaceExW(WideFromUtf8(folder).c_str(), &free, nullptr, nullptr) || free.QuadPart <= slack)
         throw std::runtime_error("cannot leave " + std::to_string(slack) + " bytes free on the disk of " + folder);
     const std::string filler(static_cast<std::size_t>(free.QuadPart - slack), 'f');
-    const KernelHandle file(CreateFileW(WideFromUtf8(folder + "\\filler").c_str(), GENERIC_WRITE, 0, nullptr,
-                                        CREATE_ALWAYS, 0, nullptr));
+    const KernelHandle file(
+        CreateFileW(WideFromUtf8(folder + "\\filler").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     DWORD written = 0;
     if (!file || !WriteFile(file.get(), filler.data(), static_cast<DWORD>(filler.size()), &written, nullptr) ||
         written != filler.size() || !FlushFileBuffers(file.get()))

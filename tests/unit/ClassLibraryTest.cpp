@@ -1,6 +1,7 @@
 #include "base/ErrorText.h"
 #include "classlib/Application.h"
 #include "classlib/CGauge.h"
+#include "classlib/GaugeMath.h"
 #include "classlib/Events.h"
 #include "classlib/Exception.h"
 #include "classlib/Form.h"
@@ -174,14 +175,22 @@ TEST(ClassLibrary, TheApplicationTitleKeepsEveryCharacter) {
 
 bool NeedsPaint(const TWinControl& control) { return GetUpdateRect(control.Handle(), nullptr, FALSE) != FALSE; }
 
+// A gauge on a shown form, with its maximum set and painted.
+struct ShownGauge {
+    explicit ShownGauge(int maximum) {
+        form.Show();
+        gauge.SetMaxValue(maximum);
+        Application->ProcessMessages();
+    }
+    TForm form{TestForm};
+    TPanel panel{form, TestPanel};
+    TCGauge gauge{panel, TestGauge};
+};
+
 // However many steps a run makes, the gauge is drawn again only when its percentage changes.
 TEST(ClassLibrary, TheGaugeRepaintsOnlyWhenItsPercentageChanges) {
-    TForm form(TestForm);
-    TPanel panel(form, TestPanel);
-    TCGauge gauge(panel, TestGauge);
-    form.Show();
-    gauge.SetMaxValue(1000);
-    Application->ProcessMessages();
+    ShownGauge shown(1000);
+    TCGauge& gauge = shown.gauge;
     ASSERT_FALSE(NeedsPaint(gauge));
     for (int step = 0; step < 9; ++step) gauge.AddProgress(1);
     EXPECT_EQ(gauge.PercentDone(), 0);
@@ -193,6 +202,34 @@ TEST(ClassLibrary, TheGaugeRepaintsOnlyWhenItsPercentageChanges) {
     EXPECT_FALSE(NeedsPaint(gauge)) << "painted at the pump";
     gauge.SetProgress(5000);
     EXPECT_EQ(gauge.Progress(), 1000) << "never past the maximum";
+}
+
+// A copy moves the gauge on within its step, never back, and the step shows what it shows
+// without the copy.
+TEST(ClassLibrary, TheGaugesPartOfAStepGoesOnlyForwardAndTheStepEndsIt) {
+    ShownGauge shown(14);
+    TCGauge& gauge = shown.gauge;
+    gauge.SetProgress(8);
+    EXPECT_EQ(gauge.PercentDone(), 57);
+    Application->ProcessMessages();
+    gauge.SetStepPart(StepParts / 2);
+    EXPECT_EQ(gauge.PercentDone(), 60);
+    EXPECT_TRUE(NeedsPaint(gauge));
+    Application->ProcessMessages();
+    gauge.SetStepPart(StepParts / 4);
+    EXPECT_EQ(gauge.PercentDone(), 60) << "a copy tried again starts from its beginning";
+    EXPECT_FALSE(NeedsPaint(gauge));
+    gauge.SetStepPart(StepParts * 2);
+    EXPECT_EQ(gauge.PercentDone(), 64) << "no more than the next step shows";
+    gauge.AddProgress(1);
+    EXPECT_EQ(gauge.PercentDone(), 64);
+    gauge.SetStepPart(StepParts / 8);
+    EXPECT_EQ(gauge.PercentDone(), 65) << "the part begins again at the step";
+    gauge.SetProgress(14);
+    gauge.SetStepPart(StepParts / 2);
+    EXPECT_EQ(gauge.PercentDone(), 100);
+    gauge.SetMaxValue(28);
+    EXPECT_EQ(gauge.PercentDone(), 50);
 }
 
 }  // namespace

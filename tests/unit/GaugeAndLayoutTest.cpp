@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -20,6 +22,40 @@ TEST(GaugePercent, IsRoundedDownAndZeroForAnEmptyRange) {
     for (const Case& c : cases)
         EXPECT_EQ(GaugePercent(c.minValue, c.maxValue, c.progress), c.expected)
             << c.minValue << ".." << c.maxValue << " at " << c.progress;
+}
+
+// Between two steps the gauge shows the part of the next one done, never that step itself nor
+// more than the maximum; a part of nothing is no part.
+TEST(GaugePercent, WithAStepsPartStaysBelowTheNextStep) {
+    struct Case {
+        std::uint64_t done, total;
+        int minValue, maxValue, progress, expected;
+    };
+    const Case cases[] = {
+        {0, 100, 0, 14, 8, 57},
+        {25, 100, 0, 14, 8, 58},
+        {90, 100, 0, 14, 8, 63},
+        {99, 100, 0, 14, 8, 64},
+        {100, 100, 0, 14, 8, 64},
+        {5000, 100, 0, 14, 8, 64},
+        {0, 100, 0, 14, 9, 64},
+        {99, 100, 0, 14, 13, 99},
+        {50, 100, 0, 14, 14, 100},
+        {1, 0, 0, 14, 8, 57},
+        {1023, 1024, 0, 4014, 4013, 99},
+        {1, 2, 5, 5, 5, 0},
+        {1, 2, 10, 20, 15, 55},
+        {1ull << 62, 1ull << 63, 0, 2, 0, 25},
+        {1, 2, 0, INT_MAX, INT_MAX - 1, 99},
+    };
+    for (const Case& c : cases) {
+        const int part = StepPart(c.done, c.total);
+        EXPECT_LT(part, StepParts);
+        EXPECT_EQ(GaugePercent(c.minValue, c.maxValue, c.progress, part), c.expected)
+            << c.minValue << ".." << c.maxValue << " at " << c.progress << " and " << c.done << " of " << c.total;
+        EXPECT_LE(GaugePercent(c.minValue, c.maxValue, c.progress, part),
+                  GaugePercent(c.minValue, c.maxValue, std::min(c.progress + 1, c.maxValue)));
+    }
 }
 
 TEST(PieSectorEnd, RunsClockwiseFromTwelve) {
