@@ -1,24 +1,15 @@
 #include "UpdateLog.h"
 
-#include "base/Utf.h"
 #include "system/CodePage.h"
+#include "system/LogStream.h"
 
 #include <cstdarg>
-#include <cwchar>
 
 // Each line is flushed as soon as it is written, so that a run ended by force or a crash leaves a
 // log that reaches its last step: Windows' C library would keep up to 4 KiB of it in the stream's
 // buffer. (Wine's writes through at once, so there the flush changes nothing that can be seen.)
-bool UpdateLog::Open(const std::string& path) { return OpenAs(path, "w"); }
-
-bool UpdateLog::Append(const std::string& path) { return OpenAs(path, "a"); }
-
-bool UpdateLog::OpenAs(const std::string& path, const char* mode) {
-#ifdef _WIN32
-    file_.reset(_wfopen(WideFromUtf8(path).c_str(), WideFromUtf8(mode).c_str()));
-#else
-    file_.reset(std::fopen(path.c_str(), mode));
-#endif
+bool UpdateLog::Open(const std::string& path) {
+    file_.reset(OpenLogStream(path));
     codePage_ = AnsiCodePage();
     return IsOpen();
 }

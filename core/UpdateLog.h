@@ -12,15 +12,16 @@
 #define OSTREL_LOG_FORMAT __attribute__((format(printf, 2, 3)))
 #endif
 
-// The plain-text record of one run, rewritten at every start. When the file cannot be opened the
-// run goes on without it: every write is then a no-op. It takes UTF-8 texts and writes them in
+// The plain-text record of one run, rewritten at every start and written through the one stream
+// that Open gives, to its last line; never opened again by name, so that whatever takes the
+// name meanwhile gets none of it. When the file cannot be opened the run goes on without it:
+// every write is then a no-op. It takes UTF-8 texts and writes them in
 // the system's ANSI code page (CodePage.h), the log's encoding.
 class UpdateLog {
 public:
     static constexpr const char* LogName = "OstrelUpdater.log";
 
-    bool Open(const std::string& path);    // creates or truncates, text mode
-    bool Append(const std::string& path);  // opens for writing at its end, text mode
+    bool Open(const std::string& path);  // empty, text mode; see OpenLogStream
     void Close();
     bool IsOpen() const { return file_ != nullptr; }
 
@@ -37,7 +38,6 @@ public:
     void StartFailed(const std::string& program, const std::string& error);
 
 private:
-    bool OpenAs(const std::string& path, const char* mode);
     // One formatted write per line, passed on to the system at once.
     void Line(const char* format, ...) OSTREL_LOG_FORMAT;
     std::string Logged(const std::string& text) const;  // in the log's code page

@@ -75,10 +75,7 @@ void TfmUpdater::FormCreate() {
     SourceDir = CommandLineArgument(commandLine, 1);
     AppDir = DirectoryPart(OwnExecutablePath()) + "\\";
 
-    const std::string logPath = LogPath();
-    Win32FileSystem files;
-    if (files.IsFile(logPath)) files.RemoveFile(logPath);
-    LogFile.Open(logPath);
+    LogFile.Open(LogPath());
     LogFile.FormCreate();
     LogFile.CommandLine(commandLine);
 
@@ -102,22 +99,22 @@ void TfmUpdater::Timer1Timer() {
     if (!SourceDir.empty()) {
         RunUpdate();
         const std::string mainProgram = AppDir + MainProgramName;
-        LogFile.Close();
-        // The run is over: an updater that the main program starts may go ahead at once.
+        // The run is over: an updater that the main program starts may go ahead at once. The
+        // log stays open until the start is made, so that a failed start's line goes through
+        // the stream that wrote the rest.
         claim_.End();
         if (const unsigned long error = StartMainProgram(mainProgram)) ReportFailedStart(mainProgram, error);
+        LogFile.Close();
     }
     Application->Terminate();
 }
 
-// The run is over and its log closed; the line goes at its end, and the box stays until the
-// user has read it, so that a failed start is never taken for a good one.
+// The run is over; the line ends the log, and the box stays until the user has read it, so that
+// a failed start is never taken for a good one.
 void TfmUpdater::ReportFailedStart(const std::string& program, unsigned long error) {
     const std::string text = ErrorTextOf(error, program);
-    if (LogFile.Append(LogPath())) {
-        LogFile.StartFailed(program, text);
-        LogFile.Close();
-    }
+    LogFile.StartFailed(program, text);
+    LogFile.Close();
     const std::string message = "The update has ended, but the program could not be started:\n" + program + "\n\n" +
                                 text + ".\n\nThe update log:\n" + LogPath();
     MessageBoxW(Handle(), WideFromUtf8(message).c_str(), WideFromUtf8(UpdaterTitle).c_str(), MB_OK | MB_ICONERROR);

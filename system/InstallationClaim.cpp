@@ -1,7 +1,10 @@
 #include "InstallationClaim.h"
 
+#include "OwnEntry.h"
 #include "base/Utf.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 namespace {
@@ -12,11 +15,22 @@ constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELET
 constexpr int Attempts = 50;
 constexpr DWORD PauseMs = 20;
 
+// The file or folder behind a handle, on every path that reaches it.
+struct Identity {
+    DWORD volume = 0, high = 0, low = 0;
+    bool operator==(const Identity&) const = default;
+};
+
+bool IdentityOf(HANDLE handle, Identity& identity) {
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(handle, &information)) return false;
+    identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+    return true;
+}
+
 bool SameFile(HANDLE one, HANDLE other) {
-    BY_HANDLE_FILE_INFORMATION a, b;
-    return GetFileInformationByHandle(one, &a) && GetFileInformationByHandle(other, &b) &&
-           a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-           a.nFileIndexLow == b.nFileIndexLow;
+    Identity a, b;
+    return IdentityOf(one, a) && IdentityOf(other, b) && a == b;
 }
 
 // Deleted while still open (by the claim that ended), or already gone from its folder.
@@ -24,6 +38,11 @@ bool GoingAway(HANDLE file) {
     FILE_STANDARD_INFO standard;
     return !GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard) ||
            standard.DeletePending || standard.NumberOfLinks == 0;
+}
+
+KernelHandle OpenFolder(const std::wstring& folder) {
+    return KernelHandle(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
 // A file of a claim that is ending cannot be opened for a moment (access denied); a folder at
@@ -36,12 +55,20 @@ bool MayComeFree(const std::wstring& path, DWORD error) {
 
 }  // namespace
 
+// A folder reached twice (a link to another of the run's folders) is claimed once: its files
+// are the same under both names, and the claim would meet its own lock.
 InstallationClaim::InstallationClaim(const std::vector<std::string>& folders) {
+    std::vector<Identity> claimed;
     for (const std::string& folder : folders) {
-        for (const char* name : {FileName, OtherFileName}) {
-            const std::wstring path = WideFromUtf8(folder + name);
+        const std::wstring wideFolder = WideFromUtf8(folder);
+        Identity identity;
+        if (const KernelHandle opened = OpenFolder(wideFolder); opened && IdentityOf(opened.get(), identity)) {
+            if (std::find(claimed.begin(), claimed.end(), identity) != claimed.end()) continue;
+            claimed.push_back(identity);
+        }
+        for (const wchar_t* name : {FileNameW, OtherFileNameW}) {
             Lock lock;
-            const Outcome outcome = Take(path, lock);
+            const Outcome outcome = Take(wideFolder + name, lock);
             if (outcome == Outcome::TakenByAnotherRun) {
                 locks_.clear();
                 return;
@@ -55,26 +82,39 @@ InstallationClaim::InstallationClaim(const std::vector<std::string>& folders) {
 // Only the holder opens the file to be deleted on close: a start that finds the claim taken
 // leaves the file as it is. A holder deletes it before its lock goes (its last handle closes
 // after that one), so a start that gets the lock of a file on its way out sees it going and
-// tries again on whatever file then has the name.
+// tries again on whatever file then has the name. A name that is not a plain file of the folder
+// is in the way, like a folder there: nothing is created, locked or deleted through it.
 InstallationClaim::Outcome InstallationClaim::Take(const std::wstring& path, Lock& held) {
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         if (attempt > 0) Sleep(PauseMs);
-        // Opened for writing, so that the lock reaches the file itself wherever the system keeps
-        // such locks; a file that may not be written is still locked through a reading handle.
-        KernelHandle lock(
-            CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, ShareAll, nullptr, OPEN_ALWAYS, 0, nullptr));
-        if (!lock) lock.reset(CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+        // Created where the name is free, so that a link at the name is never followed to make
+        // a file elsewhere. Opened for writing, so that the lock reaches the file itself wherever
+        // the system keeps such locks; a file that may not be written is still locked through a
+        // reading handle.
+        KernelHandle lock(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, ShareAll, nullptr, CREATE_NEW,
+                                      OwnEntryFlag, nullptr));
+        if (!lock && GetLastError() == ERROR_FILE_EXISTS) {
+            lock.reset(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, ShareAll, nullptr, OPEN_EXISTING,
+                                   OwnEntryFlag, nullptr));
+            if (!lock)
+                lock.reset(
+                    CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING, OwnEntryFlag, nullptr));
+        }
         if (!lock) {
             if (MayComeFree(path, GetLastError())) continue;
+            return Outcome::Unavailable;
+        }
+        if (!HasThisNameOnly(lock.get()) || !IsTheEntryAt(lock.get(), path)) {
+            if (GoingAway(lock.get())) continue;
             return Outcome::Unavailable;
         }
         OVERLAPPED firstByte{};
         if (!LockFileEx(lock.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &firstByte))
             return GetLastError() == ERROR_LOCK_VIOLATION ? Outcome::TakenByAnotherRun : Outcome::Unavailable;
-        KernelHandle named(
-            CreateFileW(path.c_str(), DELETE, ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        KernelHandle named(CreateFileW(path.c_str(), DELETE, ShareAll, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_DELETE_ON_CLOSE | OwnEntryFlag, nullptr));
         // A file that may not be deleted (read-only, or on a read-only share) stays after the claim.
-        if (!named) named.reset(CreateFileW(path.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!named) named.reset(CreateFileW(path.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, OwnEntryFlag, nullptr));
         if (!named || !SameFile(lock.get(), named.get()) || GoingAway(lock.get())) continue;
         held.lock = std::move(lock);
         held.named = std::move(named);

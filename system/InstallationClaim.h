@@ -10,7 +10,9 @@
 // names in each: FileName and OtherFileName. A start takes every one of them it can, in one order,
 // and gives up only where another run holds one; so where a name is taken by something else (a
 // folder of that name, a file another program holds open without sharing, a folder whose files may
-// not be created) the other names still keep two runs apart. Being in the folders themselves, the
+// not be created, a link, a file that has another name too) the other names still keep two runs
+// apart; nothing is created, locked or deleted through such a name. A folder that two of the
+// paths reach (one is a link to the other) is claimed once. Being in the folders themselves, the
 // locks hold for every path to them (drive letters, links, shares) and for every machine that
 // reaches them; the system drops them when their holder ends, however it ends, and the files go
 // with the claim. A file left behind (the machine went down) is locked by nobody and is taken
@@ -19,6 +21,8 @@ class InstallationClaim {
 public:
     static constexpr const char* FileName = "OstrelUpdater.lock";
     static constexpr const char* OtherFileName = "OstrelUpdater-2.lock";
+    static constexpr const wchar_t* FileNameW = L"OstrelUpdater.lock";
+    static constexpr const wchar_t* OtherFileNameW = L"OstrelUpdater-2.lock";
 
     InstallationClaim() = default;  // holds nothing
     // On the folders (UTF-8, each with its trailing "\") that a run of the installation writes in,

@@ -27,6 +27,9 @@ constexpr DWORD CopyBufferSize = 256 << 10;
 // blocks, waits about as long as one request takes.
 constexpr DWORD SlowBlockMs = 50;
 constexpr DWORD SlowSourceBlockSize = 64 << 10;
+// The new version's folder may name a pipe (\\.\pipe\...): its server may learn who the updater is,
+// never act as it.
+constexpr DWORD NewFileOpenFlags = FILE_FLAG_SEQUENTIAL_SCAN | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION;
 constexpr DWORD CopiedAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
@@ -123,14 +126,15 @@ IFileSystem::Error Win32FileSystem::RenameFile(const std::string& from, const st
 // The replacement is written through to the disk before the call returns: the new file is flushed
 // already, and the backup's deletion that follows must not reach the disk first.
 IFileSystem::Error Win32FileSystem::MoveFileOver(const std::string& from, const std::string& to) {
-    return Result(MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    return Result(
+        MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
 }
 
 IFileSystem::Error Win32FileSystem::OpenCopySource(const std::string& from, std::unique_ptr<CopySource>& source) {
     auto opened = std::make_unique<Win32CopySource>();
     // A source that another program writes to, or that is the target itself, is not opened.
     opened->file.reset(CreateFileW(Wide(from).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+                                   OPEN_EXISTING, NewFileOpenFlags, nullptr));
     if (!opened->file) return GetLastError();
     if (const DWORD error = GetState(opened->file.get(), opened->state)) return error;
     // A file smaller than the buffer takes one of its own size, never an empty one.

@@ -1,4 +1,5 @@
 #include "base/Handles.h"
+#include "support/LinuxSide.h"
 #include "support/TestFiles.h"
 #include "system/CodePage.h"
 #include "system/InstallationClaim.h"
@@ -118,6 +119,85 @@ TEST(InstallationClaim, HoldsInEveryFolderThatCanHoldItsFiles) {
     for (const char* name : Names) Take(folder / "Reports\\" + name, Taken::ByAFolder);
     InstallationClaim running = ClaimOn(folders);
     EXPECT_TRUE(running.Held()) << "no claim file could be had, and the start gave up";
+}
+
+// Whether a lock on the first byte of the file at path can be had now, by another handle.
+bool FirstByteIsFree(const std::string& path) {
+    const KernelHandle file(CreateFileA(path.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        0, nullptr));
+    OVERLAPPED firstByte{};
+    if (!file || !LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &firstByte))
+        return false;
+    UnlockFileEx(file.get(), 0, 1, 0, &firstByte);
+    return true;
+}
+
+// A claim's name that another name's file shares (a hard link to a file elsewhere) is in the way:
+// that file is neither locked nor deleted, the link stays, and the other name keeps two starts
+// apart. The same holds on Windows.
+TEST(InstallationClaim, ANameWhoseFileHasAnotherNameIsInTheWay) {
+    for (const char* name : Names) {
+        TempFolder folder("claim-hard-link");
+        TempFolder elsewhere("claim-elsewhere");
+        const std::string outside = elsewhere / "precious.txt";
+        WriteTextFile(outside, "precious");
+        ASSERT_TRUE(CreateHardLinkA((folder / name).c_str(), outside.c_str(), nullptr)) << GetLastError();
+        {
+            InstallationClaim running = ClaimOn(folder.Path());
+            ASSERT_TRUE(running.Held()) << name;
+            EXPECT_TRUE(FirstByteIsFree(outside)) << name << ": the claim locked the other name's file";
+            EXPECT_FALSE(ClaimOn(folder.Path()).Held()) << name;
+        }
+        EXPECT_EQ(ReadTextFile(outside), "precious") << name;
+        EXPECT_EQ(ReadTextFile(folder / name), "precious") << name << ": the link went";
+        EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{name});
+    }
+}
+
+// A claim's name that is a link (under Wine a Unix link, which stands in for a Windows link or
+// junction) is in the way: the file it points to is neither made, locked nor deleted. On Windows
+// the link is opened as itself and seen as a reparse point; Wine follows it even then, and the
+// claim sees that the file it reached is not the folder's own.
+TEST(InstallationClaim, ANameThatIsALinkIsInTheWay) {
+    for (const bool targetExists : {true, false}) {
+        for (const char* name : Names) {
+            const std::string label = std::string(name) + (targetExists ? " to a file" : " to nothing");
+            TempFolder folder("claim-link");
+            TempFolder elsewhere("claim-elsewhere");
+            const std::string outside = elsewhere / "precious.txt";
+            if (UnixPath(outside).empty()) GTEST_SKIP() << "needs Wine: the link is made on the Linux side";
+            if (targetExists) WriteTextFile(outside, "precious");
+            OnLinux("ln -s " + InQuotes(UnixPath(outside)) + " " + InQuotes(UnixPath(folder.Path()) + "/" + name));
+            {
+                InstallationClaim running = ClaimOn(folder.Path());
+                ASSERT_TRUE(running.Held()) << label;
+                EXPECT_EQ(PathExists(outside), targetExists) << label;
+                EXPECT_TRUE(!targetExists || FirstByteIsFree(outside)) << label << ": the claim locked it";
+                EXPECT_FALSE(ClaimOn(folder.Path()).Held()) << label;
+            }
+            EXPECT_EQ(PathExists(outside), targetExists) << label;
+            EXPECT_EQ(ReadTextFile(outside), targetExists ? "precious" : "") << label;
+        }
+    }
+}
+
+// A folder that two of the paths reach (a link to another of the claimed folders) is claimed
+// once: the claim does not meet its own lock.
+TEST(InstallationClaim, AFolderReachedTwiceIsClaimedOnce) {
+    TempFolder folder("claim-twice");
+    if (UnixPath(folder.Path()).empty()) GTEST_SKIP() << "needs Wine: the link is made on the Linux side";
+    MakeFolder(folder / "Reports");
+    OnLinux("ln -s " + InQuotes(UnixPath(folder / "Reports")) + " " + InQuotes(UnixPath(folder.Path()) + "/doc") +
+            " && ln -s " + InQuotes(UnixPath(folder.Path())) + " " + InQuotes(UnixPath(folder.Path()) + "/up"));
+    for (const std::vector<std::string>& folders :
+         {std::vector<std::string>{folder.Path(), folder / "Reports", folder / "doc"},
+          std::vector<std::string>{folder.Path(), folder / "up"}}) {
+        InstallationClaim running = ClaimOn(folders);
+        EXPECT_TRUE(running.Held()) << folders.back();
+        EXPECT_FALSE(ClaimOn(folders).Held()) << folders.back();
+        EXPECT_FALSE(ClaimOn(folders.back()).Held()) << folders.back();
+    }
 }
 
 }  // namespace

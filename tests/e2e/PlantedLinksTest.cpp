@@ -1,0 +1,150 @@
+#include "support/LinuxSide.h"
+#include "support/PipeServer.h"
+#include "support/UpdaterInstallation.h"
+
+#include "base/Handles.h"
+#include "base/Utf.h"
+#include "system/InstallationClaim.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <thread>
+
+// The built updater in an installation where a user who may write some of its folders has put
+// links and second names at the names the updater writes, locks and deletes, to turn it against
+// files elsewhere. Under Wine a Unix link stands in for a Windows link or junction; a hard link
+// made on the Linux side is one as on Windows.
+namespace {
+
+std::string Arguments(const UpdaterInstallation& install) { return " " + Quote(install.SourceDir()); }
+
+void LinkOnLinux(const std::string& target, const std::string& at, bool hard) {
+    OnLinux(std::string(hard ? "ln " : "ln -s ") + InQuotes(UnixPath(target)) + " " + InQuotes(UnixPath(at)));
+}
+
+// The whole run as without the links: every file new, the log as always, the main program
+// started once.
+void ExpectAWholeRun(const UpdaterInstallation& install, const std::string& label) {
+    EXPECT_EQ(install.LogBytes(), install.ExpectedLog(Arguments(install))) << label;
+    for (const auto& [name, content] : install.Before())
+        EXPECT_EQ(install.Installed(name), install.NewContentOf(name)) << label << ": " << name;
+    EXPECT_EQ(install.MainProgramStarts(30000).size(), 1u) << label;
+}
+
+// Links at the claim's names, in the installation folder, Reports and doc, to files elsewhere:
+// each name is in the way, the run goes ahead on the others, and the files elsewhere stay as
+// they were. On Windows the links are reparse points, opened as themselves.
+TEST(PlantedLinks, TheClaimLocksAndDeletesNothingThroughALinkOrASecondName) {
+    for (const bool hard : {false, true}) {
+        UpdaterInstallation install(hard ? "claim-hard-links" : "claim-links");
+        if (UnixPath(install.Root()).empty()) GTEST_SKIP() << "needs Wine: the links are made on the Linux side";
+        TempFolder elsewhere("elsewhere");
+        const std::string folders[] = {install.AppDir(), install.AppDir() + "Reports\\", install.AppDir() + "doc\\"};
+        std::vector<std::string> outside;
+        for (const std::string& folder : folders) {
+            for (const char* name : {InstallationClaim::FileName, InstallationClaim::OtherFileName}) {
+                outside.push_back(elsewhere / ("precious" + std::to_string(outside.size())));
+                WriteTextFile(outside.back(), "precious");
+                LinkOnLinux(outside.back(), folder + name, hard);
+            }
+        }
+        ASSERT_EQ(install.Run(Arguments(install)), 0u);
+        ExpectAWholeRun(install, hard ? "hard links" : "links");
+        for (const std::string& file : outside) EXPECT_EQ(ReadTextFile(file), "precious") << file;
+        for (const std::string& folder : folders) EXPECT_TRUE(PathExists(folder + InstallationClaim::FileName));
+    }
+}
+
+// Reports a link to the installation folder, or doc one to Reports: the folder reached twice is
+// claimed once, and the run goes ahead.
+TEST(PlantedLinks, AFolderThatIsALinkToAnotherOfTheRunsFoldersIsClaimedOnce) {
+    for (const bool reportsToTheInstallation : {true, false}) {
+        UpdaterInstallation install(reportsToTheInstallation ? "reports-link" : "doc-link");
+        const std::string app = UnixPath(install.AppDir());
+        if (app.empty()) GTEST_SKIP() << "needs Wine: the links are made on the Linux side";
+        if (reportsToTheInstallation)
+            OnLinux("cd " + InQuotes(app) + " && mv Reports/* . && rmdir Reports && ln -s . Reports");
+        else
+            OnLinux("cd " + InQuotes(app) + " && mv doc/* Reports/ && rmdir doc && ln -s Reports doc");
+        ChildProcess updater(install.Updater(), Quote(install.Updater()) + Arguments(install));
+        EXPECT_NE(updater.WaitForWindow("TfmUpdater", 30000), nullptr) << "the updater ended at once";
+        ASSERT_EQ(updater.WaitForExit(RunLimitMs), 0u);
+        ExpectAWholeRun(install, reportsToTheInstallation ? "Reports" : "doc");
+    }
+}
+
+// While the run copies its last named file, the log is moved aside and a link to a file
+// elsewhere (a command file that an administrator runs) put at its name; the main program cannot
+// be started. The failed start's line goes to the log the run wrote, and nothing to the other
+// file. The copy is held by the new version's folder, served through a file system of the test's
+// own, until the link is there.
+TEST(PlantedLinks, TheFailedStartsLineGoesToTheRunsOwnLogWhateverIsThenAtItsName) {
+    for (const bool hard : {false, true}) {
+        UpdaterInstallation install(hard ? "log-hard-link" : "log-link");
+        if (UnixPath(install.Root()).empty()) GTEST_SKIP() << "needs Wine: the link is made on the Linux side";
+        if (!HeldRead::Available()) GTEST_SKIP() << "needs FUSE (/dev/fuse) to hold the run while the link is made";
+        const std::string held = "cc3270mt.dll";
+        WriteTextFile(install.SourceDir() + held, std::string(2 << 20, 'n'));
+        DeleteFileA((install.AppDir() + "ostrellib.exe").c_str());
+        DeleteFileA((install.SourceDir() + "ostrellib.exe").c_str());
+        TempFolder elsewhere("elsewhere");
+        const std::string commands = elsewhere / "nightly.cmd";
+        WriteTextFile(commands, "@echo off\r\n");
+        const std::string log = install.AppDir() + "OstrelUpdater.log";
+        const std::string moved = install.AppDir() + "moved.log";
+
+        HeldRead source(install.SourceDir(), held, 1 << 20);
+        ASSERT_TRUE(source.Mounted());
+        std::atomic<bool> linked{false};
+        std::thread planter([&] {
+            if (!source.WaitUntilHeld(RunLimitMs)) return;
+            OnLinux("mv " + InQuotes(UnixPath(log)) + " " + InQuotes(UnixPath(moved)));
+            LinkOnLinux(commands, log, hard);
+            linked = TruncateOnLinux(source.BackingPathOf(held), 1 << 20);
+        });
+        ChildProcess updater(install.Updater(), Quote(install.Updater()) + Arguments(install));
+        const HWND box = updater.WaitForWindow("#32770", RunLimitMs);
+        planter.join();
+        ASSERT_TRUE(linked) << "the run was not held, or not let go";
+        ASSERT_NE(box, nullptr);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        ASSERT_EQ(updater.WaitForExit(30000), 0u);
+
+        EXPECT_EQ(ReadTextFile(commands), "@echo off\r\n") << hard;
+        const std::string written = ReadTextFile(moved);
+        const std::string lastLine = "Starting program: " + Quote(install.AppDir() + "ostrellib.exe") + " FAILED (" +
+                                     SystemErrorText(ERROR_FILE_NOT_FOUND) + ")\r\n";
+        ASSERT_GE(written.size(), lastLine.size()) << hard;
+        EXPECT_EQ(written.substr(written.size() - lastLine.size()), lastLine) << hard;
+    }
+}
+
+// The new version's folder given as a pipe of a server the test runs: the updater reaches it,
+// and the server may identify the updater, never act as it, where the system keeps to what a
+// client asks for (Wine does not: there the flags of the open, PipeSource in the run tests, are
+// what shows it). The run goes on as with any file that cannot be read.
+TEST(PipeSource, AServerOfTheNewVersionsFolderCannotActAsTheUpdater) {
+    UpdaterInstallation install("pipe-source");
+    const std::string name = "ostrel-update-" + std::to_string(GetCurrentProcessId());
+    PipeServer server(name + "\\Pandex.exe");
+    ASSERT_TRUE(server.Listening()) << GetLastError();
+    int level = -2;
+    std::thread serving([&] { level = server.LevelOfClient(RunLimitMs); });
+    const DWORD exitCode = install.Run(" " + Quote("\\\\.\\pipe\\" + name + "\\"));
+    if (level == -2) {
+        // The run ended without reaching the pipe: the server's wait is ended for it.
+        const KernelHandle reached(CreateFileW(WideFromUtf8("\\\\.\\pipe\\" + name + "\\Pandex.exe").c_str(),
+                                               GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    }
+    serving.join();
+    ASSERT_EQ(exitCode, 0u);
+    ASSERT_GE(level, 0) << "the updater did not reach the pipe";
+    ExpectIdentificationAtMost(level);
+    EXPECT_EQ(install.Installed("Pandex.exe"), install.OldContentOf("Pandex.exe"));
+    EXPECT_EQ(install.MainProgramStarts(30000).size(), 1u);
+}
+
+}  // namespace
