@@ -8,7 +8,9 @@ InstalledFiles::InstalledFiles(IFileSystem& files, std::string appDir) : files_(
 
 std::string InstalledFiles::PathOf(const std::string& relative) const { return CombinePath(appDir_, relative); }
 
-void InstalledFiles::ReadFolderOf(const RelativePath& relative) { view_.ReadOnce(files_, appDir_, FolderPartOf(relative)); }
+void InstalledFiles::ReadFolderOf(const RelativePath& relative) {
+    view_.ReadOnce(files_, appDir_, FolderPartOf(relative));
+}
 
 InstalledFiles::Entry InstalledFiles::Find(const RelativePath& relative) {
     ReadFolderOf(relative);
@@ -29,18 +31,17 @@ InstalledFiles::Error InstalledFiles::Rename(const RelativePath& from, const Rel
 }
 
 InstalledFiles::Error InstalledFiles::MoveOver(const RelativePath& from, const RelativePath& to) {
-    if (const Error error = EvenIfReadOnly(PathOf(to.path), [&] { return files_.MoveFileOver(PathOf(from.path), PathOf(to.path)); }))
+    if (const Error error =
+            EvenIfReadOnly(PathOf(to.path), [&] { return files_.MoveFileOver(PathOf(from.path), PathOf(to.path)); }))
         return error;
     view_.Set(to, Entry::File);
     view_.Set(from, Entry::None);
     return 0;
 }
 
-InstalledFiles::Error InstalledFiles::Write(IFileSystem::CopySource& source, const RelativePath& relative,
-                                            IFileSystem::Existing existing) {
-    const Error error = files_.WriteCopy(source, PathOf(relative.path), existing);
-    if (error == 0 || (existing == IFileSystem::Existing::Fail && IFileSystem::IsExistsError(error)))
-        view_.Set(relative, Entry::File);
+InstalledFiles::Error InstalledFiles::Write(IFileSystem::CopySource& source, const RelativePath& relative) {
+    const Error error = files_.WriteCopy(source, PathOf(relative.path), IFileSystem::Existing::Fail);
+    if (error == 0 || IFileSystem::IsExistsError(error)) view_.Set(relative, Entry::File);
     return error;
 }
 
@@ -55,9 +56,7 @@ InstalledFiles::Error InstalledFiles::EvenIfReadOnly(const std::string& path, Ca
     if (error != 0 && files_.GetAttributes(path, attributes) == 0 && !attributes.isDirectory && attributes.readOnly &&
         files_.SetReadOnly(path, false) == 0) {
         error = call();
-#if !defined(OSTREL_MUTANT_READ_ONLY_NOT_RESTORED)  // mutant: a read-only attribute, cleared for a deletion that fails, not set again
         if (error != 0) files_.SetReadOnly(path, true);
-#endif
     }
     return error;
 }

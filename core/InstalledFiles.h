@@ -26,9 +26,8 @@ public:
     // Moves the file from over to in one step, read-only or not; one that stays keeps its
     // attribute.
     Error MoveOver(const RelativePath& from, const RelativePath& to);
-    // Writes the new file in at relative; with Existing::Fail the copy creates the file and
-    // refuses one in its way.
-    Error Write(IFileSystem::CopySource& source, const RelativePath& relative, IFileSystem::Existing existing);
+    // Writes the new file in at relative: the copy creates the file and refuses one in its way.
+    Error Write(IFileSystem::CopySource& source, const RelativePath& relative);
     // Deletes a file, read-only or not; one that cannot be deleted keeps its attribute.
     Error Remove(const RelativePath& relative);
 

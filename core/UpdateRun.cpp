@@ -7,7 +7,8 @@
 #include "system/CodePage.h"
 
 #include <iterator>
-#include <memory>
+#include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -18,32 +19,19 @@ const char* const TemplatePattern = "*.fr3";
 IFileSystem::Listed Named(const std::string& name) { return {.name = name, .key = FoldedName(name)}; }
 RelativePath Folder(const std::string& subfolder) { return {subfolder, FoldedName(subfolder)}; }
 
-// Where a new file is written until it is whole, where no file is installed under its name or
-// beside a stale backup: a name that is no template (it does not end in ".fr3") and no named
-// file. A run cut short leaves it; the next step of the name deletes it before it opens the new
-// file.
-const char* const TemporarySuffix = ".updating";
+constexpr IFileSystem::Error FileNotFound = 2, PathNotFound = 3;
+bool IsMissing(IFileSystem::Error error) { return error == FileNotFound || error == PathNotFound; }
 
-// The run's own reasons for a step that writes nothing, beside the system's codes (an
-// application's codes have bit 29 set, which no system code has).
-constexpr IFileSystem::Error BackupNameIsANewFile = 0x20000101;
-constexpr IFileSystem::Error NameReachesMoreThanOneEntry = 0x20000102;
-
-std::string ReasonOf(IFileSystem::Error error) {
-    switch (error) {
-        case IFileSystem::SourceChanged: return "The new file changed while it was copied";
-        case BackupNameIsANewFile: return "The new version has a file of the backup's name";
-        case NameReachesMoreThanOneEntry: return "More than one file of the folder answers to this name";
-        default: return ErrorTextOf(error);
-    }
-}
+bool Writes(Plan plan) { return plan == Plan::ThroughBackup || plan == Plan::MovedOver || plan == Plan::Created; }
 }  // namespace
 
-UpdateRun::UpdateRun(std::string sourceDir, std::string appDir, IFileSystem& files, IProgress& progress, UpdateLog& log)
+UpdateRun::UpdateRun(std::string sourceDir, std::string appDir, IFileSystem& files, IProgress& progress, UpdateLog& log,
+                     Planner planner)
     : sourceDir_(std::move(sourceDir)),
       files_(files),
       progress_(progress),
       log_(log),
+      planner_(planner),
       installed_(files, std::move(appDir)) {}
 
 void UpdateRun::RunUpdate() {
@@ -84,12 +72,18 @@ void UpdateRun::RunUpdate() {
         newFiles_.Set(InFolder(Folder(file.subfolder), Named(file.name)), Entry::File);
     for (const IFileSystem::Listed& name : names) Replace(StepFor(Kind::Template, templateFolder, name));
     for (const NamedFile& file : NamedFiles) ReplaceFile(file.subfolder, file.name);
+    RemoveLeftovers(templateFolder);
     progress_.Pump();
 }
 
 void UpdateRun::ReplaceFile(const std::string& subfolder, const std::string& name) {
     const RelativePath folder = Folder(subfolder);
-    const IFileSystem::Error listing = sourceFolders_.ReadOnce(files_, sourceDir_, folder);
+    IFileSystem::Error listing = sourceFolders_.ReadOnce(files_, sourceDir_, folder);
+    // A folder that lists no entry, or that is not there, holds no second file of the name.
+    IFileSystem::Attributes attributes;
+    if (listing == FileNotFound ||
+        (listing == PathNotFound && IsMissing(files_.GetAttributes(CombinePath(sourceDir_, folder.path), attributes))))
+        listing = 0;
     Step step = StepFor(Kind::NamedFile, folder, Named(name));
     step.sourceIsShared = sourceFolders_.IsShared(step.installed);
     step.sourceFolderUnlisted = listing;
@@ -97,165 +91,142 @@ void UpdateRun::ReplaceFile(const std::string& subfolder, const std::string& nam
 }
 
 UpdateRun::Step UpdateRun::StepFor(Kind kind, const RelativePath& folder, const IFileSystem::Listed& file) {
-    return {.kind = kind,
-            .installed = InFolder(folder, file),
-            .backup = InFolder(folder, {.name = "_" + file.name, .key = "_" + file.key}),
-            .temporary =
-                InFolder(folder, {.name = file.name + TemporarySuffix, .key = file.key + FoldedName(TemporarySuffix)}),
-            .source = CombinePath(CombinePath(sourceDir_, folder.path), file.name),
-            .sourceIsShared = newFiles_.IsShared(InFolder(folder, file))};
+    Step step;
+    step.kind = kind;
+    step.installed = InFolder(folder, file);
+    step.backup = InFolder(folder, {.name = "_" + file.name, .key = "_" + file.key});
+    step.source = CombinePath(CombinePath(sourceDir_, folder.path), file.name);
+    step.sourceIsShared = newFiles_.IsShared(step.installed);
+    for (int which = 0; which < TemporaryNameCount; ++which)
+        step.temporaries[which] = InFolder(folder, Named(TemporaryName(file.key, which)));
+    return step;
 }
 
-// Each step writes nothing over an installed file that it could not move to its backup, and
-// leaves every name as it found it when the copy fails.
+// A step looks, plans, and then makes its attempts in a straight line, noting what it has done:
+// where one fails, the installed name and the backup's are given back what they held.
 void UpdateRun::Replace(Step step) {
-    const std::string target = installed_.PathOf(step.installed.path);
-    const std::string backup = installed_.PathOf(step.backup.path);
-    step.installedBefore = installed_.Find(step.installed);  // the folder is read at its first step
-    step.backupIsANewFile = newFiles_.Find(step.backup) != Entry::None;
     progress_.SetTitle(step.source);
     if (step.kind == Kind::NamedFile) progress_.Pump();
-    log_.Renaming(target, backup);
+    log_.Renaming(installed_.PathOf(step.installed.path), installed_.PathOf(step.backup.path));
 
-    // A new file that a run cut short left under the temporary name goes first, whatever becomes
-    // of this step: the installed name and the backup still hold what they held.
     std::unique_ptr<IFileSystem::CopySource> newFile;
-#if !defined(OSTREL_MUTANT_LEFTOVER_KEPT_WITHOUT_SOURCE)  // mutant: a cut's leftover taken away only once the new file is open
-    RemoveLeftover(step);
-#endif
-    IFileSystem::Error error =
-        ReachesMoreThanOneEntry(step) ? NameReachesMoreThanOneEntry : files_.OpenCopySource(step.source, newFile);
-#if defined(OSTREL_MUTANT_LEFTOVER_KEPT_WITHOUT_SOURCE)
-    if (error == 0) RemoveLeftover(step);
-#endif
-    // Where the new version's folder could not be listed, the step cannot tell whether the new
-    // file's name reaches another entry too.
-#if !defined(OSTREL_MUTANT_UNLISTED_SOURCE_TAKEN_AS_SINGLE)  // mutant: a name in a folder that could not be listed taken as one
-    if (error == 0) error = step.sourceFolderUnlisted;
-#endif
-    if (error == 0) error = MakeRoom(step, *newFile);
-#if defined(OSTREL_MUTANT_IN_PLACE_WITHOUT_BACKUP)  // mutant: a file that could not be moved aside written over in place
-    if (error != 0 && newFile && !step.writtenAside) error = 0;
-#endif
-    StepAndPump();
-    log_.Copying(step.source, target);
-
-    // Once the installed name is free, the copy creates the file and refuses to write over one
-    // that appeared there since. Only a folder of the user's at the name is written "over": the
-    // copy onto it fails, and it stays.
-    const IFileSystem::Existing existing = step.backupMade || step.installedBefore == Entry::None
-                                               ? IFileSystem::Existing::Fail
-                                               : IFileSystem::Existing::Replace;
-    const bool roomMade = error == 0;
-    if (roomMade) {
-        if (step.writtenAside)
-            error = installed_.MoveOver(step.temporary, step.installed);
-        else if (step.installedBefore == Entry::None)
-            error = Create(step, *newFile);
-        else
-            error = installed_.Write(*newFile, step.installed, existing);
+    const StepPlan plan = planner_(Look(step, newFile));
+    Done done;
+    IFileSystem::Error error = plan.reason;
+    if (error == 0 && plan.plan == Plan::ThroughBackup) {
+        error = installed_.Rename(step.installed, step.backup);
+        done.backupMade = error == 0;
     }
+    StepAndPump();
+    log_.Copying(step.source, installed_.PathOf(step.installed.path));
+    if (error == 0 && Writes(plan.plan) && newFile) error = CopyIn(step, plan.plan, *newFile, done);
     if (error == 0) {
         log_.CopyingOk();
-        if ((step.backupMade || !step.backupIsANewFile) && installed_.Find(step.backup) == Entry::File)
+        if ((done.backupMade || plan.ownBackup) && installed_.Find(step.backup) == Entry::File)
             installed_.Remove(step.backup);
     } else {
-        // A file that the copy found in its way is not the step's: it stays, and the backup stays
-        // beside it. A backup left by a run cut short before its copy comes back when nothing is
-        // at the installed name. A folder is never a backup.
-        const bool foundAFile = roomMade && IFileSystem::IsExistsError(error) &&
-                                (step.writtenAside || existing == IFileSystem::Existing::Fail);
-#if defined(OSTREL_MUTANT_FOLDER_TAKEN_FOR_BACKUP)  // mutant: a folder "_X" taken for a backup
-        const Entry backupEntry = installed_.Find(step.backup) == Entry::None ? Entry::None : Entry::File;
-#else
-        const Entry backupEntry = installed_.Find(step.backup);
-#endif
-        const bool renameBack =
-            !foundAFile && (step.backupMade || (step.installedBefore == Entry::None && !step.backupIsANewFile &&
-                                                backupEntry == Entry::File && !ReachesMoreThanOneEntry(step)));
-        const std::string reason = ReasonOf(error);
-        if (step.kind == Kind::NamedFile) {
-            log_.CopyFailed(reason);
-            if (renameBack) log_.Renaming(backup, target);
-        } else if (renameBack) {
-            log_.TemplateCopyFailed(reason, backup, target);
-        } else {
-            log_.CopyFailed(reason);
-        }
-        Undo(step, renameBack);
+        Undo(step, plan, done, error);
     }
     StepAndPump();
 }
 
-// Deletes what a run cut short left under the temporary name, unless that name itself reaches
-// more than one entry: what the step's other names reach does not matter to it.
-void UpdateRun::RemoveLeftover(const Step& step) {
-#if defined(OSTREL_MUTANT_LEFTOVER_KEPT_BESIDE_TWINS)  // mutant: a cut's leftover kept where the step's names reach two entries
-    if (ReachesMoreThanOneEntry(step)) return;
-#endif
-    if (!installed_.IsShared(step.temporary) && installed_.Find(step.temporary) == Entry::File)
-        installed_.Remove(step.temporary);
+// The facts of the step, from the listings and the new file's opening. A new file that a run cut
+// short left under a temporary name goes first, whatever becomes of the step: the installed name
+// and the backup still hold what they held.
+StepFacts UpdateRun::Look(Step& step, std::unique_ptr<IFileSystem::CopySource>& newFile) {
+    StepFacts facts;
+    facts.installed = installed_.Find(step.installed);  // the folder is read at its first step
+    facts.backup = installed_.Find(step.backup);
+    facts.backupIsANewFile = newFiles_.Find(step.backup) != Entry::None;
+    facts.temporaryFree = ChooseTemporary(step);
+    facts.namesReachTwoEntries = ReachesMoreThanOneEntry(step);
+    facts.sourceUnlisted = step.sourceFolderUnlisted;
+    if (!facts.namesReachTwoEntries) facts.opened = files_.OpenCopySource(step.source, newFile);
+    return facts;
 }
 
-// A name through which the step would rename, copy or delete more than one file.
-bool UpdateRun::ReachesMoreThanOneEntry(const Step& step) {
-#if defined(OSTREL_MUTANT_TWIN_NAMES_IGNORED)  // mutant: names that reach more than one file taken as one
-    return false;
-#endif
-    return step.sourceIsShared || installed_.IsShared(step.installed) || installed_.IsShared(step.backup) ||
-           installed_.IsShared(step.temporary);
-}
-
-// Moves an installed file to its backup, where it can be made: not at a name the new version
-// brings, and never by writing over the file in place. Beside a backup that an earlier run left,
-// the installed file stays where it is: cut short during its copy, that run left the good file in
-// the backup and a partial one at the installed name. The new file is written whole and onto the
-// disk under the temporary name, and moved over the installed one in a single step; the stale
-// backup goes only after that.
-IFileSystem::Error UpdateRun::MakeRoom(Step& step, IFileSystem::CopySource& newFile) {
-    if (step.installedBefore != Entry::File) return 0;
-#if !defined(OSTREL_MUTANT_BACKUP_AT_NEW_VERSIONS_NAME)  // mutant: a backup made at a name the new version brings
-    if (step.backupIsANewFile) return BackupNameIsANewFile;
-#endif
-    if (!step.backupIsANewFile && installed_.Find(step.backup) == Entry::File) {
-#if defined(OSTREL_MUTANT_STALE_BACKUP_DELETED_FIRST)  // mutant: a stale backup deleted before the new file is whole
-        if (const IFileSystem::Error error = installed_.Remove(step.backup)) return error;
-#endif
-        if (const IFileSystem::Error error = installed_.Write(newFile, step.temporary, IFileSystem::Existing::Fail))
-            return error;
-        step.writtenAside = true;
-        return 0;
+// Deletes what runs cut short left under the step's temporary names, each unless that name itself
+// reaches more than one entry, and takes the first that is then free.
+bool UpdateRun::ChooseTemporary(Step& step) {
+    bool chosen = false;
+    for (const RelativePath& temporary : step.temporaries) {
+        const bool shared = installed_.IsShared(temporary);
+        if (!shared && installed_.Find(temporary) == Entry::File) installed_.Remove(temporary);
+        if (!chosen && !shared && installed_.Find(temporary) == Entry::None) {
+            step.temporary = temporary;
+            chosen = true;
+        }
     }
-    if (const IFileSystem::Error error = installed_.Rename(step.installed, step.backup)) return error;
-    step.backupMade = true;
-#if defined(OSTREL_MUTANT_BACKUP_DELETED_AT_ONCE)  // mutant: the backup deleted as soon as it is made
-    installed_.Remove(step.backup);
-#endif
-    return 0;
+    return chosen;
 }
 
-// A new file takes its name only whole: it is written under the temporary name and renamed,
-// since a part of it that a cut left under its own name would look like an installed file to
-// every later step, which may find no way to move it aside. Where the rename cannot be made, the
-// step writes nothing at the name, as for an installed file that cannot be moved aside, and Undo
-// takes the temporary file away.
-IFileSystem::Error UpdateRun::Create(Step& step, IFileSystem::CopySource& newFile) {
-#if defined(OSTREL_MUTANT_NEW_FILE_WRITTEN_AT_ITS_NAME)  // mutant: a new file written at its name at once
-    return installed_.Write(newFile, step.installed, IFileSystem::Existing::Fail);
-#else
-    if (const IFileSystem::Error error = installed_.Write(newFile, step.temporary, IFileSystem::Existing::Fail))
-        return error;
-    step.writtenAside = true;
-    return installed_.Rename(step.temporary, step.installed);
-#endif
+// The step's one copy: the new file is written whole and onto the disk under the temporary name,
+// then takes the installed name in one step, moved over the installed file or renamed to a name
+// that is free, and never written over one that appeared there since.
+IFileSystem::Error UpdateRun::CopyIn(const Step& step, Plan plan, IFileSystem::CopySource& newFile, Done& done) {
+    if (const IFileSystem::Error error = installed_.Write(newFile, step.temporary)) return error;
+    done.writtenAside = true;
+    const IFileSystem::Error error = plan == Plan::MovedOver ? installed_.MoveOver(step.temporary, step.installed)
+                                                             : installed_.Rename(step.temporary, step.installed);
+    done.writtenAside = error != 0;
+    done.nameTaken = IFileSystem::IsExistsError(error);
+    return error;
+}
+
+std::string UpdateRun::ReasonOf(IFileSystem::Error error, const Step& step) {
+    switch (error) {
+        case IFileSystem::SourceChanged: return "The new file changed while it was copied";
+        case NameReachesMoreThanOneEntry: return "More than one file of the folder answers to this name";
+        case TemporaryNamesTaken: {
+            std::string reason = "The temporary names are taken:";
+            for (const RelativePath& temporary : step.temporaries) {
+                const Entry entry = installed_.Find(temporary);
+                reason += (&temporary == step.temporaries.data() ? " " : ", ") + installed_.PathOf(temporary.path) +
+                          (installed_.IsShared(temporary) ? " by more than one file"
+                           : entry == Entry::Directory    ? " by a folder"
+                                                          : " by a file that cannot be deleted");
+            }
+            return reason;
+        }
+        default: return ErrorTextOf(error);
+    }
 }
 
 // After a failed step the installed name holds what it held before: the copy has taken back the
 // file it created, the new file under the temporary name goes, and the installed file comes back
-// from its backup.
-void UpdateRun::Undo(const Step& step, bool renameBack) {
-    if (step.writtenAside) installed_.Remove(step.temporary);
+// from its backup. What took the installed name since the listing is not the step's: it stays,
+// and the backup beside it. The rename back is logged where the step makes it.
+void UpdateRun::Undo(const Step& step, const StepPlan& plan, const Done& done, IFileSystem::Error error) {
+    const bool renameBack = (done.backupMade || (plan.ownBackup && plan.plan != Plan::MovedOver)) && !done.nameTaken;
+    const std::string target = installed_.PathOf(step.installed.path);
+    const std::string backup = installed_.PathOf(step.backup.path);
+    const std::string reason = ReasonOf(error, step);
+    if (step.kind == Kind::Template && renameBack) {
+        log_.TemplateCopyFailed(reason, backup, target);
+    } else {
+        log_.CopyFailed(reason);
+        if (renameBack) log_.Renaming(backup, target);
+    }
+    if (done.writtenAside) installed_.Remove(step.temporary);
     if (renameBack) installed_.Rename(step.backup, step.installed);
+}
+
+// What runs cut short left under temporary names beside templates that the new version no longer
+// brings: a file of that form that no step took away, unless its name reaches more than one entry.
+void UpdateRun::RemoveLeftovers(const RelativePath& folder) {
+    std::map<std::string, IFileSystem::Listed> leftovers;  // by key
+    std::set<std::string> shared;
+    files_.Enumerate(installed_.PathOf(CombinePath(folder.path, "~*.updating")), [&](const IFileSystem::Listed& entry) {
+        if (IsTemporaryName(entry.name) && !leftovers.emplace(entry.key, entry).second) shared.insert(entry.key);
+    });
+    for (const auto& [key, entry] : leftovers) {
+        if (!entry.isDirectory && shared.count(key) == 0) installed_.Remove(InFolder(folder, entry));
+    }
+}
+
+// A name through which the step would rename, copy or delete more than one file.
+bool UpdateRun::ReachesMoreThanOneEntry(const Step& step) {
+    return step.sourceIsShared || installed_.IsShared(step.installed) || installed_.IsShared(step.backup);
 }
 
 void UpdateRun::StepAndPump() {

@@ -4,9 +4,9 @@
 // files, folders that refuse renames and deletions, new files that change while copied or fail
 // to be read past their first block, names that reach two entries, and then an installation and
 // a new version (report templates, the named files, names that are another's backup, read-only
-// files, folders in the way, files held open by other programs). After each run the rules of CheckRuns must hold: nothing lost, nothing else changed,
-// every file whole under its own name after a run without faults, and the log's lines are the
-// run's steps in order.
+// files, folders in the way, files held open by other programs). After each run the rules of CheckRuns must hold:
+// nothing lost, nothing else changed, every file whole under its own name after a run without faults, and the log's
+// lines are the run's steps in order.
 //
 // The input is read from its first byte on, the faults and the cut before the names, so that a
 // short input already has them; a byte past its end reads as 0.
@@ -15,6 +15,7 @@
 #include "core/NamedFiles.h"
 #include "model/ModelRun.h"
 
+#include <cstdlib>
 #include <iterator>
 #include <vector>
 
@@ -60,9 +61,15 @@ void AddName(Input& input, Scenario& scenario, const std::string& folder, const 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static long executions = 0;  // how long a search took, as CTest's entries for the mutants report it
+    // The faulty variant of the run to fuzz, for CTest's entries for the mutants; none unless set.
+    static const Mutant mutant = [] {
+        const char* name = std::getenv("OSTREL_MUTANT");
+        return MutantNamed(name ? name : "");
+    }();
     ++executions;
     Input input(data, size);
     Scenario scenario;
+    scenario.mutant = mutant;
     constexpr unsigned long Errors[] = {5, 32, 112, 3, 1234 /* no text of its own */};
     constexpr int Operations = 121;
     const int faultyRuns = input.Below(3);
@@ -88,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // each by its index among the names below, with one fault each.
     const int refusing = input.Byte();
     for (int folder = 0; folder < 3; ++folder) {
-        if (refusing >> folder & 1) scenario.refusingRenames.push_back(std::vector<std::string>{"", "Reports", "doc"}[folder]);
+        if (refusing >> folder & 1)
+            scenario.refusingRenames.push_back(std::vector<std::string>{"", "Reports", "doc"}[folder]);
     }
     struct NameFault {
         int name;

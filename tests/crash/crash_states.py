@@ -8,7 +8,8 @@ folder, one a line. The calls are replayed with this model of a file system afte
 file's data survives only when an fsync of it returned after its last write (files untouched by
 the run are whole), while names change in the order of the calls. A cut point is the state after
 each call that creates, writes, truncates, flushes, renames or deletes one of the installed files,
-its backup ("_" + its name) or its temporary file (its name + ".updating"), and the state before
+its backup ("_" + its name) or a temporary file ("~" + 8 hex digits + "-1.updating" or "-2.updating"
+beside it), and the state before
 the first. At every cut point every installed file must be whole under its name or under its
 backup's. <added files> lists the files that the new version adds, where nothing was installed:
 at every cut point each is missing or whole under its name, never there in part.
@@ -27,6 +28,7 @@ UNFINISHED = re.compile(r"^(\d+) +(\w+)\((.*) <unfinished \.\.\.>$")
 RESUMED = re.compile(r"^(\d+) +<\.\.\. (\w+) resumed>(.*)\) += (-?\d+)(.*)$")
 STRING = re.compile(r'"((?:[^"\\]|\\.)*)"')
 FD_PATH = re.compile(r"^-?\d+<(.*?)>")
+TEMPORARY = re.compile(r"^~[0-9A-Fa-f]{8}-[12]\.updating$")
 
 WRITES = {"write", "pwrite64", "writev", "pwritev", "pwritev2", "ftruncate", "fallocate"}
 FLUSHES = {"fsync", "fdatasync"}
@@ -105,10 +107,17 @@ def check(trace, root, installed, added, flushes_after_deletions):
     root = os.path.realpath(root)
     paths = Paths()
     watched = {}
+    watched_folders = set()
     for name in installed + added:
-        for path in (name, backup_of(name), name + ".updating"):
+        for path in (name, backup_of(name)):
             watched[os.path.join(root, path)] = name
-    recorded = [e for e in events(trace, paths) if e[1] in watched or (e[2] in watched if e[0] == "rename" else False)]
+        watched_folders.add(os.path.dirname(os.path.join(root, name)))
+
+    def is_watched(path):
+        return path in watched or (os.path.dirname(path) in watched_folders and
+                                   TEMPORARY.match(os.path.basename(path)) is not None)
+
+    recorded = [e for e in events(trace, paths) if is_watched(e[1]) or (is_watched(e[2]) if e[0] == "rename" else False)]
     if flushes_after_deletions:
         last = max((i for i, e in enumerate(recorded) if e[0] == "unlink"), default=len(recorded) - 1)
         moved = [e for e in recorded[: last + 1] if e[0] == "flush"]

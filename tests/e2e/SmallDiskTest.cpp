@@ -62,7 +62,8 @@ TEST(SmallDisk, AReadOnlyStaleBackupBesideAFileTooLargeForTheDiskStaysAndSoDoesT
     ASSERT_EQ(install.Run(" " + Quote(install.SourceDir())), 0u);
     EXPECT_EQ(install.Installed(name), install.OldContentOf(name));
     EXPECT_EQ(ReadTextFile(backup), "stale");
-    EXPECT_FALSE(install.HasInstalled(name + ".updating"));
+    EXPECT_FALSE(install.HasInstalled(TemporaryOf(name, 0)));
+    EXPECT_FALSE(install.HasInstalled(TemporaryOf(name, 1)));
     EXPECT_NE(install.LogBytes().find(FailedLine(install, name)), std::string::npos) << install.LogBytes();
     ExpectEveryOtherFileNew(install, name, true);
 }

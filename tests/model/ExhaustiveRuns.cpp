@@ -23,8 +23,11 @@ struct Letter {
     const char* name;
     bool inSource;  // a named file's backup is never one of the new version's
 };
-const Letter Alphabet[] = {{"Reports\\a.fr3", true}, {"Reports\\_a.fr3", true}, {"Reports\\__a.fr3", true},
-                           {"ostrellib.exe", true},  {"_ostrellib.exe", false}};
+const Letter Alphabet[] = {{"Reports\\a.fr3", true},
+                           {"Reports\\_a.fr3", true},
+                           {"Reports\\__a.fr3", true},
+                           {"ostrellib.exe", true},
+                           {"_ostrellib.exe", false}};
 const Kind Kinds[] = {Kind::None, Kind::File, Kind::ReadOnlyFile, Kind::Folder};
 
 // One line of a run's journal ("12 copy C:\\src\\a -> C:\\inst\\a: done"), as the cases need to
@@ -67,11 +70,14 @@ std::vector<unsigned long> FaultsAt(const Operation& operation) {
 bool CutChangesNothing(const Operation& previous, const Operation& next) { return !previous.changes && !next.copy; }
 
 struct Counts {
+    bool untilAFailure = false;  // for a faulty variant of the run: the first case that fails ends the check
     long installations = 0;
     long cases = 0;
     long failed = 0;
     std::map<std::string, long> rules;  // broken, by the words a problem begins with
 };
+
+bool Ended(const Counts& counts) { return counts.untilAFailure && counts.failed > 0; }
 
 using Journals = std::vector<std::vector<std::string>>;
 
@@ -96,7 +102,7 @@ Journals Check(const Scenario& scenario, Counts& counts) {
 // whose lines the run without the cut shows whole.
 void CheckCuts(Scenario& scenario, Scenario::Faults faults, const std::vector<std::string>& journal, int first,
                Counts& counts) {
-    for (int cut = first; cut < static_cast<int>(journal.size()); ++cut) {
+    for (int cut = first; cut < static_cast<int>(journal.size()) && !Ended(counts); ++cut) {
         if (cut > first && CutChangesNothing(Read(journal[cut - 1]), Read(journal[cut]))) continue;
         faults.cutAt = cut;
         scenario.faultyRuns = {faults};
@@ -109,7 +115,7 @@ void CheckFaultsAndCuts(Scenario scenario, Counts& counts) {
     ++counts.installations;
     const std::vector<std::string> operations = Check(scenario, counts).front();
     CheckCuts(scenario, {}, operations, 0, counts);
-    for (int at = 0; at < static_cast<int>(operations.size()); ++at) {
+    for (int at = 0; at < static_cast<int>(operations.size()) && !Ended(counts); ++at) {
         for (const unsigned long error : FaultsAt(Read(operations[at]))) {
             const Scenario::Faults faults{.failAt = at, .error = error};
             scenario.faultyRuns = {faults};
@@ -122,6 +128,7 @@ void CheckFaultsAndCuts(Scenario scenario, Counts& counts) {
 // Every installation that gives each name of letters a kind on either side, one at least not
 // none, and checks each.
 void ForEachInstallation(const std::vector<int>& letters, Scenario& scenario, Counts& counts) {
+    if (Ended(counts)) return;
     if (scenario.names.size() == letters.size()) {
         CheckFaultsAndCuts(scenario, counts);
         return;
@@ -141,12 +148,17 @@ void ForEachInstallation(const std::vector<int>& letters, Scenario& scenario, Co
 
 }  // namespace
 
-// The number of names, three unless given.
+// The number of names, three unless given; then a faulty variant of the run (Mutants.h), checked
+// until its first failing case, which the check then must have found.
 int main(int argc, char** argv) {
     const int names = argc > 1 ? std::atoi(argv[1]) : 3;
     const auto start = std::chrono::steady_clock::now();
     Counts counts;
     Scenario scenario;
+    if (argc > 2) {
+        scenario.mutant = MutantNamed(argv[2]);
+        counts.untilAFailure = true;
+    }
     // No name, each one, each two, and the three of the template's chain: three names of which
     // one lies in another folder than the others are two installations that never meet, each of
     // them checked on its own, as the run's steps there share no name.
@@ -164,5 +176,9 @@ int main(int argc, char** argv) {
     std::printf("%ld installations, %ld cases (each a first run and a second), %ld failed, in %.1f s\n",
                 counts.installations, counts.cases, counts.failed, seconds);
     for (const auto& [rule, times] : counts.rules) std::printf("  %ld times: %s\n", times, rule.c_str());
+    if (counts.untilAFailure) {
+        std::printf("%s\n", counts.failed ? "the variant broke a rule" : "the variant broke no rule");
+        return counts.failed ? 0 : 1;
+    }
     return counts.failed == 0 ? 0 : 1;
 }

@@ -1,8 +1,10 @@
+#include "core/TemporaryNames.h"
 #include "core/UpdateLog.h"
 #include "core/UpdateRun.h"
 #include "model/ModelFileSystem.h"
 #include "support/CopyWhole.h"
 #include "support/RecordingProgress.h"
+#include "system/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +88,8 @@ TEST(ModelFileSystem, AMoveOverAFileReplacesItOrChangesNothing) {
     files.Unlock();
     files.FailAt(files.Operations(), 1224, false);
     EXPECT_EQ(files.MoveFileOver("C:\\f\\new", "C:\\f\\a.fr3"), 1224u);
-    EXPECT_EQ(files.Journal().back(), std::to_string(files.Operations() - 1) + " move over C:\\f\\new -> C:\\f\\a.fr3: failed");
+    EXPECT_EQ(files.Journal().back(),
+              std::to_string(files.Operations() - 1) + " move over C:\\f\\new -> C:\\f\\a.fr3: failed");
     files.CutAt(files.Operations());
     EXPECT_THROW(files.MoveFileOver("C:\\f\\new", "C:\\f\\a.fr3"), ModelFileSystem::Cut);
     EXPECT_TRUE(unchanged());
@@ -189,10 +192,10 @@ TEST(ModelFileSystem, ASourceThatChangesOrFailsPastItsFirstBlockIsNotInstalled) 
         const std::vector<std::string> log = install.Run();
         EXPECT_EQ(install.Content(App + "Reports\\a.fr3"), "old") << changes;
         EXPECT_EQ(install.Content(App + "Reports\\_a.fr3"), "whole, in an earlier run's backup") << changes;
-        EXPECT_EQ(install.Content(App + "Reports\\a.fr3.updating"), "(none)") << changes;
+        EXPECT_EQ(install.Content(App + "Reports\\" + TemporaryName(FoldedName("a.fr3"), 0)), "(none)") << changes;
         EXPECT_EQ(install.Content(Source + "Reports\\a.fr3"), changes ? "cut" : "new, and longer");
-        EXPECT_TRUE(Has(log, changes ? "Copying FAILED (The new file changed while it was copied)"
-                                     : "Copying FAILED (Error 23)"))
+        EXPECT_TRUE(Has(
+            log, changes ? "Copying FAILED (The new file changed while it was copied)" : "Copying FAILED (Error 23)"))
             << changes;
     }
 }
@@ -209,8 +212,9 @@ TEST(ModelFileSystem, NamesThatReachTwoEntriesAreListedTwiceAndLeftAsTheyWere) {
         EXPECT_EQ(install.Content(App + "Reports\\a.fr3"), "old") << inSource;
         EXPECT_EQ(install.files.Twins().front().content, "twin") << inSource;
         EXPECT_TRUE(Has(log, "Copying FAILED (More than one file of the folder answers to this name)")) << inSource;
-        EXPECT_EQ(std::count(log.begin(), log.end(), "Renaming file: \"C:\\inst\\Reports\\a.fr3\" to "
-                                                     "\"C:\\inst\\Reports\\_a.fr3\""),
+        EXPECT_EQ(std::count(log.begin(), log.end(),
+                             "Renaming file: \"C:\\inst\\Reports\\a.fr3\" to "
+                             "\"C:\\inst\\Reports\\_a.fr3\""),
                   1)
             << inSource;
     }
@@ -218,13 +222,16 @@ TEST(ModelFileSystem, NamesThatReachTwoEntriesAreListedTwiceAndLeftAsTheyWere) {
 
 // The new version brings "_a.fr3" too: "a.fr3" is never moved there, so its copy fails and its
 // old content stays; the new "_a.fr3" goes in.
-TEST(ModelFileSystem, NoBackupIsMadeAtANameTheNewVersionBrings) {
+// No backup is made at a name the new version brings: the installed file is replaced by a move
+// over it, and the other name comes in by its own step.
+TEST(ModelFileSystem, NoBackupIsMadeAtANameTheNewVersionBringsAndBothComeIn) {
     ModelInstallation install;
     install.files.AddFile(Source + "Reports\\_a.fr3", "new underscored");
     const std::vector<std::string> log = install.Run();
-    EXPECT_EQ(install.Content(App + "Reports\\a.fr3"), "old");
+    EXPECT_EQ(install.Content(App + "Reports\\a.fr3"), install.Content(Source + "Reports\\a.fr3"));
     EXPECT_EQ(install.Content(App + "Reports\\_a.fr3"), "new underscored");
-    EXPECT_TRUE(Has(log, "Copying FAILED (The new version has a file of the backup's name)"));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Copying OK"), 2) << "both templates are in";
+    EXPECT_FALSE(Has(log, "Copying FAILED (The new version has a file of the backup's name)"));
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include "ModelFileSystem.h"
 #include "core/NamedFiles.h"
+#include "core/TemporaryNames.h"
 #include "core/UpdateLog.h"
 #include "core/UpdateRun.h"
 #include "support/RecordingProgress.h"
+#include "system/CodePage.h"
 #include "system/RetryingFileSystem.h"
 
 #include <unistd.h>
@@ -89,16 +91,20 @@ struct Run {
 // The clock of the pauses between retries, which a pause moves on at once.
 std::uint32_t pauseClock = 0;
 
-// A run as the program makes it, through the retries of refusals.
-Run RunUpdateOn(ModelFileSystem& files) {
+// A run as the program makes it, through the retries of refusals, or as the scenario's variant of
+// it makes it.
+Run RunUpdateOn(ModelFileSystem& files, const Scenario& scenario) {
     Run run;
     {
         RetryPacing pacing([] { return pauseClock; }, [](std::uint32_t ms) { pauseClock += ms; });
         RetryingFileSystem retrying(files, pacing);
+        std::vector<std::string> names;
+        for (const Scenario::Name& name : scenario.names) names.push_back(name.installed);
+        MutantFileSystem mutant(scenario.mutant, retrying, files, AppDir, SourceDir, names);
         RecordingProgress progress;
         UpdateLog log;
         log.Open(LogPath());
-        UpdateRun update(SourceDir, AppDir, retrying, progress, log);
+        UpdateRun update(SourceDir, AppDir, mutant, progress, log, PlannerOf(scenario.mutant));
         try {
             update.RunUpdate();
         } catch (const ModelFileSystem::Cut&) {
@@ -137,8 +143,14 @@ class Checker {
 public:
     Checker(const Scenario& scenario, const Tree& original, const Tree& before, const Tree& after, const Run& run,
             bool clean, Versions& versions, std::set<std::string>& refused)
-        : original_(original), before_(before), after_(after), run_(run), clean_(clean), versions_(versions),
-          refused_(refused), names_(NamesOfTheRun(before)) {
+        : original_(original),
+          before_(before),
+          after_(after),
+          run_(run),
+          clean_(clean),
+          versions_(versions),
+          refused_(refused),
+          names_(NamesOfTheRun(before)) {
         for (const std::string& folder : scenario.refusingRenames) refusingFolders_.insert(Key(AppDir + folder));
         for (const Scenario::Name& name : scenario.names) {
             // A twin in the new version counts where this run's source holds it: a last source
@@ -149,7 +161,8 @@ public:
             if (name.changesWhileCopied) changing_.insert(Key(SourceDir + name.source));
             // A new file whose reads fail, or whose writer has not yet changed it, cannot be brought.
             const Entry* fresh = In(before, SourceDir + name.source);
-            if (name.readFailsPastFirstBlock || (name.changesWhileCopied && fresh && fresh->content == "new " + Key(name.source)))
+            if (name.readFailsPastFirstBlock ||
+                (name.changesWhileCopied && fresh && fresh->content == "new " + Key(name.source)))
                 unreadable_.insert(Key(name.source));
         }
         for (const std::string& name : names_) {
@@ -188,6 +201,15 @@ private:
                (entry->readOnly == version->readOnly || refused_.count(Key(path)));
     }
     bool IsRunName(const std::string& relative) const { return runNames_.count(Key(relative)) != 0; }
+    // Whether folders hold every temporary name of the installed name relative.
+    bool TemporariesTaken(const std::string& relative) const {
+        const std::string folder = relative.substr(0, relative.find_last_of('\\') + 1);
+        const std::string file = relative.substr(folder.size());
+        for (int which = 0; which < TemporaryNameCount; ++which) {
+            if (!IsFolderIn(before_, AppDir + folder + TemporaryName(FoldedName(file), which))) return false;
+        }
+        return true;
+    }
     // Whether the entry at key lies in a folder whose entries can be neither renamed nor deleted.
     bool Refusing(const std::string& key) const { return refusingFolders_.count(ParentOf(Key(key))) != 0; }
     static std::string Shown(const Entry* entry) {
@@ -213,7 +235,8 @@ private:
                     Fail("a folder moved: " + entry.path + " held " + Shown(was) + ", now " + Shown(now));
             } else if (key.rfind(AppKey, 0) != 0) {
                 // But for a new file that another writer changes as it is copied.
-                const bool changedByItsWriter = changing_.count(key) && now && now->content == "changed " + Key(now->path.substr(SourceDir.size()));
+                const bool changedByItsWriter =
+                    changing_.count(key) && now && now->content == "changed " + Key(now->path.substr(SourceDir.size()));
                 if (!Same(was, now) && !changedByItsWriter) Fail("changed, not the run's: " + entry.path);
             } else if (const Entry* first = In(original_, key)) {
                 if (!Same(first, now)) Fail("changed, not the run's: " + entry.path);
@@ -243,10 +266,16 @@ private:
         const Entry* backup = In(after_, backupPath);
         const Entry* fresh = In(before_, SourceDir + name);
         if (fresh && fresh->directory) fresh = nullptr;
-        const auto found = versions_.find(Key(path));
-        const Entry* version = found == versions_.end() ? nullptr : &found->second;
         // A backup's name that is a file of the new version's own is never a backup.
         const bool backupIsRunName = IsRunName(backupName);
+        // A file at the backup's name beside an empty installed name, as the installation had it,
+        // is the installed file, which a run cut short left there.
+        const Entry* backupFirst = In(original_, backupPath);
+        if (!versions_.count(Key(path)) && !backupIsRunName && !was && backupFirst && !backupFirst->directory &&
+            Same(backupWas, backupFirst))
+            versions_[Key(path)] = *backupFirst;
+        const auto found = versions_.find(Key(path));
+        const Entry* version = found == versions_.end() ? nullptr : &found->second;
         const bool atName = Holds(now, version, path) || Holds(now, fresh, path);
         // Where the installed name was empty, the file at its backup's is taken back: a run cut
         // short between its rename and its copy leaves the installed file there.
@@ -269,7 +298,11 @@ private:
                  Shown(backupWas));
 
         if (version) {
-            bool kept = atName || (leftAsItWas && Holds(backup, version, backupPath));
+            // Beside twins, or in a folder that refuses renames, a backup without its installed
+            // file stays where it is.
+            bool kept = atName || (leftAsItWas && Holds(backup, version, backupPath)) ||
+                        (!was && (twinned || twins_.count(Key(backupName)) || Refusing(path)) &&
+                         Holds(backup, version, backupPath));
             if (!clean_) {
                 kept = kept || (!backupIsRunName && Holds(backup, version, backupPath));
                 for (const auto& [key, entry] : after_) {
@@ -284,8 +317,8 @@ private:
 
         // A name that reaches two entries is never renamed, copied onto or deleted through.
         if (twinned && (!Same(now, was) || (!backupIsRunName && !Same(backup, backupWas))))
-            Fail("changed through a name that reaches two entries: " + name + " holds " + Shown(now) +
-                           ", its backup " + Shown(backup));
+            Fail("changed through a name that reaches two entries: " + name + " holds " + Shown(now) + ", its backup " +
+                 Shown(backup));
 
         if (clean_) {
             const std::string folder = name.find('\\') == std::string::npos ? "" : name.substr(0, name.find('\\'));
@@ -294,7 +327,7 @@ private:
             // that refuses renames, and a new file whose temporary name a folder holds.
             // A name beside one that reaches two entries may be left alone too.
             const bool stuck = (was && !was->directory && (IsFolderIn(before_, backupPath) || backupIsRunName)) ||
-                               Refusing(path) || (!was && IsFolderIn(before_, path + ".updating")) || twinned ||
+                               Refusing(path) || (!was && TemporariesTaken(name)) || twinned ||
                                twins_.count(Key(backupName)) || unreadable_.count(Key(name));
             if (fresh && (folder.empty() || IsFolderIn(after_, AppDir + folder)) && !(was && was->directory) &&
                 !stuck && !Holds(now, fresh, path))
@@ -350,9 +383,11 @@ private:
             const bool renamedBack = RenamedBack(name);
             // A failed copy always gives a reason: the system's text, or the error's code.
             if (line.rfind("Copying FAILED (", 0) == 0 && line.rfind("Copying FAILED ()", 0) != 0) {
+                if (!LeftAsItWas(name, renamedBack))
+                    Fail("\"Copying FAILED\", but changed: " + name + " holds " + Shown(In(after_, AppDir + name)));
                 const std::string ending = "). " + back;
-                const bool withBack =
-                    line.size() > ending.size() && line.compare(line.size() - ending.size(), ending.size(), ending) == 0;
+                const bool withBack = line.size() > ending.size() &&
+                                      line.compare(line.size() - ending.size(), ending.size(), ending) == 0;
                 // Cut short, the log may name a rename that the step did not come to.
                 const auto named = [&](bool saysBack) {
                     return saysBack ? renamedBack || (run_.cut && at == log.size()) : !renamedBack;
@@ -370,12 +405,26 @@ private:
         if (at != log.size()) Fail("lines after the last step, from line " + std::to_string(at + 1));
     }
 
+    // Whether a step that logs its copy as failed left the installed name as it was: but for the
+    // backup renamed back where nothing was installed, or, after a run with faults, a rename back
+    // that failed, which leaves the installed file in its backup.
+    bool LeftAsItWas(const std::string& name, bool renamedBack) const {
+        const std::string path = AppDir + name;
+        const std::string backupPath = AppDir + BackupOf(name);
+        const Entry* was = In(before_, path);
+        const Entry* now = In(after_, path);
+        return Same(now, was) || Holds(now, was, path) ||
+               (renamedBack && !was && Holds(now, In(before_, backupPath), path)) ||
+               (!clean_ && !now && Holds(In(after_, backupPath), was, backupPath));
+    }
+
     // Whether the run renamed, or began to rename, name's backup back to it.
     bool RenamedBack(const std::string& name) const {
         const std::string rename = " rename " + AppDir + BackupOf(name) + " -> " + AppDir + name;
         for (const std::string& operation : run_.operations) {
             const auto at = operation.find(rename);
-            if (at != std::string::npos && (at + rename.size() == operation.size() || operation[at + rename.size()] == ':'))
+            if (at != std::string::npos &&
+                (at + rename.size() == operation.size() || operation[at + rename.size()] == ':'))
                 return true;
         }
         return false;
@@ -389,7 +438,7 @@ private:
     Versions& versions_;
     std::set<std::string>& refused_;  // by key, the files whose read-only attribute a run could not give back
     std::vector<std::string> names_;
-    std::set<std::string> runNames_;  // by key
+    std::set<std::string> runNames_;         // by key
     std::set<std::string> twins_;            // the names that reach two entries, by key
     std::set<std::string> changing_;         // by key, the new files that another writer changes
     std::set<std::string> unreadable_;       // the names whose new file a copy cannot read whole, by key
@@ -498,7 +547,7 @@ RunsChecked CheckRuns(const Scenario& scenario) {
         files.DiskFullFrom(faults.diskFullFrom);
         files.CutAt(faults.cutAt);
         const Tree before = files.Entries();
-        const Run run = RunUpdateOn(files);
+        const Run run = RunUpdateOn(files, scenario);
         checked.journals.push_back(run.operations);
         files.ClearFaults();
         const bool clean = !locked && faults.failAt < 0 && faults.diskFullFrom < 0 && !run.cut;

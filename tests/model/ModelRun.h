@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Mutants.h"
+
 #include <string>
 #include <vector>
 
@@ -45,6 +47,8 @@ struct Scenario {
     // Before the run without faults the new version loses its named files, as when a user gives
     // another folder.
     bool lastSourceLacksNamedFiles = false;
+    // The variant of the run that the runs are made with.
+    Mutant mutant = Mutant::None;
 };
 
 // What the scenario's runs left. problems: each rule that did not hold after a run, with the

@@ -1,4 +1,6 @@
+#include "core/TemporaryNames.h"
 #include "model/ModelRun.h"
+#include "system/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +16,9 @@ Scenario::Name Both(const std::string& name, Kind installed = Kind::File, Kind s
 
 Scenario Family() {
     Scenario scenario;
-    for (const char* name : {"Reports\\a.fr3", "Reports\\b.fr3", "doc\\ostrel.chm", "doc\\CommentsOstrel.chm",
-                             "ostrellib.exe", "Pandex.exe", "VaultDesk.exe", "borlndmm.dll", "cc3260mt.dll",
-                             "cc3270mt.dll"})
+    for (const char* name :
+         {"Reports\\a.fr3", "Reports\\b.fr3", "doc\\ostrel.chm", "doc\\CommentsOstrel.chm", "ostrellib.exe",
+          "Pandex.exe", "VaultDesk.exe", "borlndmm.dll", "cc3260mt.dll", "cc3270mt.dll"})
         scenario.names.push_back(Both(name));
     return scenario;
 }
@@ -32,7 +34,7 @@ TEST(ModelRun, AnUpdateWithoutFaultsAndOneCutAtEachOperationKeepEveryRule) {
 
 TEST(ModelRun, FaultsStaleAndBroughtBackupsReadOnlyFilesAndLocksKeepEveryRule) {
     Scenario scenario = Family();
-    scenario.names.push_back(Both("Reports\\_a.fr3"));                        // a template of its own
+    scenario.names.push_back(Both("Reports\\_a.fr3"));                              // a template of its own
     scenario.names.push_back(Both("_Pandex.exe", Kind::ReadOnlyFile, Kind::None));  // a stale backup
     scenario.names.push_back(Both("Reports\\c.fr3", Kind::ReadOnlyFile, Kind::Folder));
     scenario.names[4].lockedInstalled = true;
@@ -93,20 +95,23 @@ TEST(ModelRun, ABackupIsNeverMadeAtANameTheNewVersionBrings) {
 }
 
 // A file the new version adds takes its name only whole: a cut leaves no part of it there, nor
-// does a folder that refuses renames or a folder of the user's at the temporary name.
+// does a folder that refuses renames, and a folder of the user's at its first temporary name
+// leaves it the second; at both, the step writes nothing.
 TEST(ModelRun, ANewFileTakesItsNameOnlyWholeAndACutLeavesNoPartOfIt) {
-    Scenario scenario;
-    scenario.names = {Both("Reports\a.fr3", Kind::None), Both("ostrellib.exe", Kind::None), Both("Pandex.exe")};
-    for (const bool folderAtTemporaryName : {false, true}) {
-        if (folderAtTemporaryName) scenario.names.push_back(Both("Reports\a.fr3.updating", Kind::Folder, Kind::None));
+    for (int foldersAtTemporaryNames = 0; foldersAtTemporaryNames <= TemporaryNameCount; ++foldersAtTemporaryNames) {
+        Scenario scenario;
+        scenario.names = {Both("Reports\\a.fr3", Kind::None), Both("ostrellib.exe", Kind::None), Both("Pandex.exe")};
+        for (int which = 0; which < foldersAtTemporaryNames; ++which)
+            scenario.names.push_back(
+                Both("Reports\\" + TemporaryName(FoldedName("a.fr3"), which), Kind::Folder, Kind::None));
         for (const std::vector<std::string>& refusing : {std::vector<std::string>{}, {"Reports"}, {"", "Reports"}}) {
             scenario.refusingRenames = refusing;
             for (int cut = -1; cut < 40; ++cut) {
                 scenario.faultyRuns.clear();
                 if (cut >= 0) scenario.faultyRuns.push_back({.cutAt = cut});
                 EXPECT_EQ(CheckRuns(scenario).problems, "")
-                    << "cut at " << cut << ", folders refusing renames " << refusing.size()
-                    << (folderAtTemporaryName ? ", a folder at the temporary name" : "");
+                    << "cut at " << cut << ", folders refusing renames " << refusing.size() << ", folders at "
+                    << foldersAtTemporaryNames << " temporary names";
             }
         }
     }

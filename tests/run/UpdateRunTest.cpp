@@ -1,5 +1,7 @@
 #include "base/ErrorText.h"
 #include "base/Handles.h"
+#include "core/NamedFiles.h"
+#include "core/TemporaryNames.h"
 #include "core/UpdateRun.h"
 #include "support/FaultyFileSystem.h"
 #include "support/Installation.h"
@@ -60,8 +62,7 @@ std::vector<std::string> StepOf(const Installation& i, const RunOutcome& outcome
         ADD_FAILURE() << "no step for " << name;
         return {};
     }
-    const std::string back =
-        "Renaming file: " + Quote(i.AppDir() + BackupOf(name)) + " to " + Quote(i.AppDir() + name);
+    const std::string back = "Renaming file: " + Quote(i.AppDir() + BackupOf(name)) + " to " + Quote(i.AppDir() + name);
     std::ptrdiff_t length = 3;
     if (log.end() - first > 3 && first[2].rfind("Copying FAILED (", 0) == 0 && first[3] == back) length = 4;
     return {first, first + std::min(length, log.end() - first)};
@@ -321,7 +322,7 @@ TEST(UpdateRun, AReadOnlyStaleBackupStillProtectsAgainstAFullDisk) {
         EXPECT_EQ(run.install->Installed(name), run.install->OldContentOf(name)) << name;
         EXPECT_EQ(run.install->Installed(BackupOf(name)), "stale") << name;
         EXPECT_TRUE(IsReadOnly(run.install->AppDir() + BackupOf(name))) << name;
-        EXPECT_FALSE(PathExists(run.install->AppDir() + name + ".updating")) << name;
+        EXPECT_FALSE(run.install->HasTemporaryOf(name)) << name;
     }
 }
 
@@ -339,7 +340,7 @@ TEST(UpdateRun, AFailedCopyOfAFileNewToTheInstallationLeavesNothing) {
             },
             name);
         EXPECT_FALSE(PathExists(run.install->AppDir() + name)) << name;
-        EXPECT_FALSE(PathExists(run.install->AppDir() + name + ".updating")) << name;
+        EXPECT_FALSE(run.install->HasTemporaryOf(name)) << name;
         EXPECT_TRUE(run.install->NoBackupLeft()) << name;
         const std::vector<std::string>& log = run.outcome.log;
         EXPECT_EQ(std::count(log.begin(), log.end(), "Copying OK"), 9) << name;
@@ -358,9 +359,11 @@ public:
         return error;
     }
     Error WriteCopy(CopySource& source, const std::string& to, Existing existing) override {
-        if (to == path_ || to == path_ + ".updating") WriteTextFile(path_, "in the way");
+        if (to == path_ || to == TemporaryOf(path_, 0) || to == TemporaryOf(path_, 1))
+            WriteTextFile(path_, "in the way");
         return Win32FileSystem::WriteCopy(source, to, existing);
     }
+
 private:
     std::string path_;
     std::string source_;
@@ -387,9 +390,8 @@ TEST(UpdateRun, AFileInTheWayOfTheCopyStaysAndTheBackupBesideIt) {
                 else
                     EXPECT_FALSE(install.HasInstalled(BackupOf(name))) << where;
                 EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
-                // The copy that creates the file finds it, or the rename of a new file into place.
-                const std::string exists =
-                    "Copying FAILED (" + SystemErrorText(installedBefore ? ERROR_FILE_EXISTS : ERROR_ALREADY_EXISTS) + ")";
+                // The rename of the new file into place finds it.
+                const std::string exists = "Copying FAILED (" + SystemErrorText(ERROR_ALREADY_EXISTS) + ")";
                 const std::string notFound = "Copying FAILED (" + SystemErrorText(ERROR_FILE_NOT_FOUND) + ")";
                 const std::string& failure = sourceHasIt ? exists : notFound;
                 EXPECT_TRUE(std::any_of(outcome.log.begin(), outcome.log.end(), [&](const std::string& line) {
@@ -503,16 +505,16 @@ TEST(UpdateRun, AStaleBackupHeldOpenStaysBesideTheNewFile) {
                 FaultyFileSystem files;
                 if (diskFull) files.FailAt(0, ERROR_DISK_FULL, FaultyFileSystem::Mode::DiskFull);
                 const RunOutcome outcome = RunOn(install, files, install.SourceDir());
-                const std::string where =
-                    name + (readOnly ? ", read-only" : "") + (diskFull ? ", disk full" : "");
+                const std::string where = name + (readOnly ? ", read-only" : "") + (diskFull ? ", disk full" : "");
                 EXPECT_EQ(ReadTextFile(backup), "stale") << where;
                 EXPECT_EQ(IsReadOnly(backup), readOnly) << where;
                 EXPECT_EQ(install.Installed(name), diskFull ? install.OldContentOf(name) : install.NewContentOf(name))
                     << where;
-                EXPECT_FALSE(PathExists(install.AppDir() + name + ".updating")) << where;
+                EXPECT_FALSE(install.HasTemporaryOf(name)) << where;
                 const std::vector<std::string> step = StepOf(install, outcome, name);
                 ASSERT_EQ(step.size(), 3u) << where;
-                EXPECT_EQ(step[2], diskFull ? "Copying FAILED (" + SystemErrorText(ERROR_DISK_FULL) + ")" : "Copying OK")
+                EXPECT_EQ(step[2],
+                          diskFull ? "Copying FAILED (" + SystemErrorText(ERROR_DISK_FULL) + ")" : "Copying OK")
                     << where;
                 EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
             }
@@ -541,26 +543,27 @@ TEST(UpdateRun, ATemplateNamedLikeAnotherOnesBackupIsNeverItsBackup) {
                 install.AddInstalled(name, "old plain");
                 install.AddInstalled(underscored, "old underscored");
             }
-            const RunOutcome outcome = RunOn(install);
-            const std::string where = pair.name + (installedBefore ? ", installed before" : ", fresh");
-            const auto first = std::find_if(outcome.log.begin(), outcome.log.end(), [&](const std::string& line) {
-                return line.rfind("Renaming file: \"" + install.AppDir() + "Reports\\", 0) == 0;
-            });
-            ASSERT_NE(first, outcome.log.end());
-            EXPECT_EQ(first->find("\\_", install.AppDir().size()) < first->find(" to "), pair.underscoreFirst)
-                << where << ": " << *first;
-            // The installed file cannot be moved to a backup at a name the new version brings: it
-            // stays, and its copy fails.
-            EXPECT_EQ(install.Installed(name), installedBefore ? "old plain" : "new plain") << where;
-            EXPECT_EQ(install.Installed(underscored), "new underscored") << where;
-            EXPECT_EQ(FolderEntries(install.AppDir() + "Reports").size(), 2u) << where;
-            EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
-            const std::string failed = "Copying FAILED (The new version has a file of the backup's name)";
-            EXPECT_EQ(std::count(outcome.log.begin(), outcome.log.end(), failed), installedBefore ? 1 : 0) << where;
+            // Neither is the other's backup: each comes in by its own step, the installed one moved
+            // over by the new file, whichever comes first, on this update and on the next.
+            for (const int update : {1, 2}) {
+                const RunOutcome outcome = RunOn(install);
+                const std::string where = pair.name + (installedBefore ? ", installed before" : ", fresh") +
+                                          ", update " + std::to_string(update);
+                const auto first = std::find_if(outcome.log.begin(), outcome.log.end(), [&](const std::string& line) {
+                    return line.rfind("Renaming file: \"" + install.AppDir() + "Reports\\", 0) == 0;
+                });
+                ASSERT_NE(first, outcome.log.end());
+                EXPECT_EQ(first->find("\\_", install.AppDir().size()) < first->find(" to "), pair.underscoreFirst)
+                    << where << ": " << *first;
+                EXPECT_EQ(install.Installed(name), "new plain") << where;
+                EXPECT_EQ(install.Installed(underscored), "new underscored") << where;
+                EXPECT_EQ(FolderEntries(install.AppDir() + "Reports").size(), 2u) << where;
+                EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
+                EXPECT_EQ(std::count(outcome.log.begin(), outcome.log.end(), "Copying OK"), 2 + 8) << where;
+            }
         }
     }
 }
-
 
 // Refuses every rename of one installed file, as a folder whose files may be written but not
 // renamed does (an ACL, a share without delete rights).
@@ -575,44 +578,27 @@ private:
     std::string path_;
 };
 
-// Every way a step can fail to make a backup, with the copy then able to succeed or failing on a
-// full disk: the installed file is never written over, the step's log ends with its failed copy
-// and no rename back, and the backup's name holds what it held.
+// A step that cannot make its backup (the folder refuses renames, as a share without delete
+// rights does), with the copy then able to succeed or failing on a full disk: the installed file
+// is never written over, the step's log ends with its failed copy and no rename back, and nothing
+// is left at the backup's name or the temporary ones.
 TEST(UpdateRun, AStepThatCanMakeNoBackupWritesNothingOverTheInstalledFile) {
-    enum class NoBackup { RenameRefused, BackupIsANewFile };
     for (const std::string name : {"Reports\\a.fr3", "Pandex.exe"}) {
-        for (const NoBackup way : {NoBackup::RenameRefused, NoBackup::BackupIsANewFile}) {
-            if (way == NoBackup::BackupIsANewFile && name == "Pandex.exe") continue;  // "_Pandex.exe" is no named file
-            for (const bool diskFull : {false, true}) {
-                Installation install("no-backup");
-                install.AddFamily({"a.fr3"});
-                const std::string target = install.AppDir() + name;
-                const std::string backup = install.AppDir() + BackupOf(name);
-                std::string reason;
-                if (way == NoBackup::BackupIsANewFile) {
-                    install.AddSource(BackupOf(name), "new, at the backup's name");
-                    reason = "The new version has a file of the backup's name";
-                } else {
-                    reason = SystemErrorText(ERROR_ACCESS_DENIED);
-                }
-                RenameRefused files(way == NoBackup::RenameRefused ? target : "");
-                if (diskFull) files.FailAt(0, ERROR_DISK_FULL, FaultyFileSystem::Mode::DiskFull);
-                const RunOutcome outcome = RunOn(install, files, install.SourceDir());
-                const std::string where = name + ", way " + std::to_string(static_cast<int>(way)) +
-                                          (diskFull ? ", disk full" : "");
-                EXPECT_EQ(install.Installed(name), install.OldContentOf(name)) << where;
-                const std::vector<std::string> step = StepOf(install, outcome, name);
-                ASSERT_EQ(step.size(), 3u) << where;
-                EXPECT_EQ(step[2], "Copying FAILED (" + reason + ")") << where;
-                EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
-                EXPECT_FALSE(PathExists(target + ".updating")) << where;
-                if (way == NoBackup::BackupIsANewFile) {
-                    EXPECT_EQ(install.Installed(BackupOf(name)), diskFull ? "" : "new, at the backup's name") << where;
-                }
-                if (way == NoBackup::RenameRefused) {
-                    EXPECT_FALSE(PathExists(backup)) << where;
-                }
-            }
+        for (const bool diskFull : {false, true}) {
+            Installation install("no-backup");
+            install.AddFamily({"a.fr3"});
+            const std::string target = install.AppDir() + name;
+            RenameRefused files(target);
+            if (diskFull) files.FailAt(0, ERROR_DISK_FULL, FaultyFileSystem::Mode::DiskFull);
+            const RunOutcome outcome = RunOn(install, files, install.SourceDir());
+            const std::string where = name + (diskFull ? ", disk full" : "");
+            EXPECT_EQ(install.Installed(name), install.OldContentOf(name)) << where;
+            const std::vector<std::string> step = StepOf(install, outcome, name);
+            ASSERT_EQ(step.size(), 3u) << where;
+            EXPECT_EQ(step[2], "Copying FAILED (" + SystemErrorText(ERROR_ACCESS_DENIED) + ")") << where;
+            EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
+            EXPECT_FALSE(install.HasTemporaryOf(name)) << where;
+            EXPECT_FALSE(install.HasInstalled(BackupOf(name))) << where;
         }
     }
 }
@@ -676,7 +662,7 @@ TEST(UpdateRun, AfterAnInterruptionAFailureOfTheNextRunKeepsTheOnlyWholeCopy) {
             const std::string where = name + ", failing " + c.failing + " (" + *at + ")";
             EXPECT_EQ(install->Installed(name), c.newFileIn ? install->NewContentOf(name) : "partial") << where;
             EXPECT_EQ(install->Installed(BackupOf(name)), install->OldContentOf(name)) << where;
-            EXPECT_FALSE(PathExists(install->AppDir() + name + ".updating")) << where;
+            EXPECT_FALSE(install->HasTemporaryOf(name)) << where;
             const std::vector<std::string> step = StepOf(*install, outcome, name);
             ASSERT_EQ(step.size(), 3u) << where << ": no rename back";
             EXPECT_EQ(step[2], c.newFileIn ? "Copying OK" : "Copying FAILED (" + ErrorTextOf(c.error) + ")") << where;
@@ -704,7 +690,7 @@ TEST(UpdateRun, ANewFileACutLeftAsideGoesEvenWhenTheSourceCannotBeOpened) {
                 MoveFileA((install.AppDir() + name).c_str(), (install.AppDir() + BackupOf(name)).c_str());
                 WriteTextFile(install.AppDir() + name, "partial");
             }
-            WriteTextFile(install.AppDir() + name + ".updating", "cut short");
+            WriteTextFile(install.AppDir() + TemporaryOf(name), "cut short");
             const std::string source = install.SourceDir() + name;
             if (missing) DeleteFileA(source.c_str());
             const KernelHandle held(
@@ -720,7 +706,7 @@ TEST(UpdateRun, ANewFileACutLeftAsideGoesEvenWhenTheSourceCannotBeOpened) {
             ASSERT_NE(at, outcome.log.end()) << where;
             ASSERT_GE(outcome.log.end() - at, 4) << where;
             EXPECT_EQ(std::vector<std::string>(at, at + 4), expected) << where;
-            EXPECT_FALSE(PathExists(install.AppDir() + name + ".updating")) << where;
+            EXPECT_FALSE(install.HasTemporaryOf(name)) << where;
             EXPECT_EQ(install.Installed(name), staleBackup ? "partial" : install.OldContentOf(name)) << where;
             if (staleBackup) {
                 EXPECT_EQ(install.Installed(BackupOf(name)), install.OldContentOf(name)) << where;
@@ -729,6 +715,198 @@ TEST(UpdateRun, ANewFileACutLeftAsideGoesEvenWhenTheSourceCannotBeOpened) {
             }
             EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
         }
+    }
+}
+
+// Swaps the folder at an installed name for a hard link to a file outside the installation the
+// moment the step opens its new file, after the listing saw the folder.
+class FolderSwappedForALink : public Win32FileSystem {
+public:
+    FolderSwappedForALink(std::string folder, std::string outside, std::string source)
+        : folder_(std::move(folder)), outside_(std::move(outside)), source_(std::move(source)) {}
+    Error OpenCopySource(const std::string& from, std::unique_ptr<CopySource>& source) override {
+        if (from == source_) {
+            RemoveTree(folder_);
+            swapped_ = CreateHardLinkA(folder_.c_str(), outside_.c_str(), nullptr) != 0;
+        }
+        return Win32FileSystem::OpenCopySource(from, source);
+    }
+    bool Swapped() const { return swapped_; }
+
+private:
+    std::string folder_;
+    std::string outside_;
+    std::string source_;
+    bool swapped_ = false;
+};
+
+// A step that found a folder at the installed name opens nothing there: what took the name since
+// (here a hard link to a file of another's) is never written through.
+TEST(UpdateRun, AFolderAtTheInstalledNameSwappedForALinkIsNeverWrittenThrough) {
+    Installation install("folder-swapped");
+    install.AddFamily({});
+    const std::string name = "Reports\\x.fr3";
+    MakeFolder(install.AppDir() + name);
+    install.AddSource(name, "new x");
+    const std::string outside = install.Root() + "\\outside.txt";
+    WriteTextFile(outside, "not the installation's");
+    FolderSwappedForALink files(install.AppDir() + name, outside, install.SourceDir() + name);
+    const RunOutcome outcome = RunOn(install, files, install.SourceDir());
+    ASSERT_TRUE(files.Swapped());
+    EXPECT_EQ(ReadTextFile(outside), "not the installation's");
+    EXPECT_EQ(StepOf(install, outcome, name).back(), "Copying FAILED (" + SystemErrorText(ERROR_ACCESS_DENIED) + ")");
+    EXPECT_FALSE(install.HasTemporaryOf(name));
+    EXPECT_EQ(CheckRunLines(outcome.log, 0), "");
+}
+
+// Where the new version's folder cannot be listed, the step cannot tell whether the named file's
+// name reaches a second file there: it renames nothing, not even a backup that a cut left beside
+// an empty installed name, whether or not the new file opens.
+TEST(UpdateRun, AStepWhoseNewFolderCannotBeListedRenamesNothing) {
+    for (const bool opens : {true, false}) {
+        const auto build = [&] {
+            auto install = std::make_unique<Installation>("unlisted-source");
+            install->AddFamily({});
+            MoveFileA((install->AppDir() + "ostrellib.exe").c_str(), (install->AppDir() + "_ostrellib.exe").c_str());
+            if (!opens) DeleteFileA((install->SourceDir() + "ostrellib.exe").c_str());
+            return install;
+        };
+        const std::unique_ptr<Installation> twin = build();
+        FaultyFileSystem probe;
+        RunOn(*twin, probe, twin->SourceDir());
+        const auto& operations = probe.Operations();
+        const auto listing = std::find(operations.begin(), operations.end(), "enumerate " + twin->SourceDir() + "*");
+        ASSERT_NE(listing, operations.end());
+
+        const std::unique_ptr<Installation> install = build();
+        FaultyFileSystem files;
+        files.FailAt(static_cast<int>(listing - operations.begin()), ERROR_ACCESS_DENIED,
+                     FaultyFileSystem::Mode::Single);
+        const RunOutcome outcome = RunOn(*install, files, install->SourceDir());
+        const std::string where = opens ? "the new file opens" : "the new file is missing";
+        EXPECT_FALSE(install->HasInstalled("ostrellib.exe")) << where;
+        EXPECT_EQ(install->Installed("_ostrellib.exe"), install->OldContentOf("ostrellib.exe")) << where;
+        const std::vector<std::string> step = StepOf(*install, outcome, "ostrellib.exe");
+        ASSERT_EQ(step.size(), 3u) << where << ": no rename back";
+        EXPECT_EQ(step[2],
+                  "Copying FAILED (" + SystemErrorText(opens ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND) + ")")
+            << where;
+        EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
+    }
+}
+
+// The temporary names: where something that cannot be removed holds the first (a folder of the
+// user's, a file another program holds open), the new file goes through the second; where both
+// are held, the step writes nothing and its reason names what is in the way. A leftover of a run
+// cut short beside a template that the new version no longer has goes too.
+TEST(UpdateRun, ATemporaryNameInTheWayLeavesTheOtherAndBothInTheWayAreNamed) {
+    enum class InTheWay { Folder, HeldFile };
+    for (const std::string name : {"Reports\\new.fr3", "Reports\\a.fr3", "Pandex.exe"}) {
+        for (const InTheWay way : {InTheWay::Folder, InTheWay::HeldFile}) {
+            for (const int held : {1, 2}) {
+                Installation install("temporary-taken");
+                install.AddFamily({"a.fr3"});
+                install.AddSource("Reports\\new.fr3", "new Reports\\new.fr3");
+                std::vector<KernelHandle> handles;
+                for (int which = 0; which < held; ++which) {
+                    const std::string path = install.AppDir() + TemporaryOf(name, which);
+                    if (way == InTheWay::Folder) {
+                        MakeFolder(path);
+                    } else {
+                        WriteTextFile(path, "held");
+                        handles.emplace_back(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                         OPEN_EXISTING, 0, nullptr));
+                    }
+                }
+                const RunOutcome outcome = RunOn(install);
+                handles.clear();
+                const std::string where = name + (way == InTheWay::Folder ? ", folders" : ", held files") + " at " +
+                                          std::to_string(held) + " temporary names";
+                const std::string old = name == "Reports\\new.fr3" ? "" : install.OldContentOf(name);
+                EXPECT_EQ(install.Installed(name), held == 1 ? install.NewContentOf(name) : old) << where;
+                const std::string what = way == InTheWay::Folder ? " by a folder" : " by a file that cannot be deleted";
+                const std::string reason = "Copying FAILED (The temporary names are taken: " + install.AppDir() +
+                                           TemporaryOf(name, 0) + what + ", " + install.AppDir() +
+                                           TemporaryOf(name, 1) + what + ")";
+                EXPECT_EQ(StepOf(install, outcome, name)[2], held == 1 ? "Copying OK" : reason) << where;
+                EXPECT_FALSE(install.HasInstalled(BackupOf(name))) << where;
+                EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
+            }
+        }
+    }
+}
+
+TEST(UpdateRun, ALeftoverBesideATemplateTheNewVersionNoLongerHasGoes) {
+    Installation install("leftover-gone");
+    install.AddFamily({"a.fr3"});
+    const std::string leftover = install.AppDir() + TemporaryOf("Reports\\gone.fr3");
+    WriteTextFile(leftover, "cut short");
+    const std::string folder = install.AppDir() + TemporaryOf("Reports\\other.fr3");
+    MakeFolder(folder);
+    const std::string users = install.AppDir() + "Reports\\~mine.updating";
+    WriteTextFile(users, "the user's");
+    const RunOutcome outcome = RunOn(install);
+    EXPECT_FALSE(PathExists(leftover));
+    EXPECT_TRUE(PathExists(folder)) << "a folder is the user's";
+    EXPECT_EQ(ReadTextFile(users), "the user's");
+    EXPECT_EQ(std::count(outcome.log.begin(), outcome.log.end(), "Copying OK"), 1 + 8);
+}
+
+// A new template's name as long as a name may be: its temporary name is short, so it gets in.
+TEST(UpdateRun, ANewTemplateWithTheLongestNameGetsIn) {
+    for (const std::size_t length : {247u, 251u}) {
+        Installation install("long-name");
+        install.AddFamily({});
+        const std::string name = "Reports\\" + std::string(length - 4, 'l') + ".fr3";
+        install.AddSource(name, "new, long");
+        const RunOutcome outcome = RunOn(install);
+        EXPECT_EQ(install.Installed(name), "new, long") << length;
+        EXPECT_EQ(StepOf(install, outcome, name).back(), "Copying OK") << length;
+    }
+}
+
+// Cut short as it writes a named file, a run writes it under its temporary name: the installed
+// name is empty beside its whole backup, never part of a file. A later run from a version that
+// lacks the named files brings the backup back; one with them completes.
+TEST(UpdateRun, ACutDuringANamedFilesCopyLeavesNoPartOfItAndALaterRunBringsItBack) {
+    struct Cut {};
+    class CutInTheCopy : public Win32FileSystem {
+    public:
+        explicit CutInTheCopy(std::string source) : source_(std::move(source)) {}
+        Error OpenCopySource(const std::string& from, std::unique_ptr<CopySource>& source) override {
+            cutting_ = from == source_;
+            return Win32FileSystem::OpenCopySource(from, source);
+        }
+        Error WriteCopy(CopySource& source, const std::string& to, Existing existing) override {
+            if (!cutting_) return Win32FileSystem::WriteCopy(source, to, existing);
+            WriteTextFile(to, "part of");
+            throw Cut{};
+        }
+
+    private:
+        std::string source_;
+        bool cutting_ = false;
+    };
+    for (const bool laterSourceHasIt : {false, true}) {
+        const std::string name = "ostrellib.exe";
+        Installation install("cut-in-copy");
+        install.AddFamily({});
+        {
+            CutInTheCopy files(install.SourceDir() + name);
+            EXPECT_THROW(RunOn(install, files, install.SourceDir()), Cut);
+        }
+        EXPECT_NE(install.HasInstalled(name) ? install.Installed(name) : "", "part of") << "part of a file at its name";
+        if (!laterSourceHasIt) {
+            for (const NamedFile& file : NamedFiles)
+                DeleteFileA((install.SourceDir() + file.subfolder + file.name).c_str());
+        }
+        const RunOutcome outcome = RunOn(install);
+        const std::string where = laterSourceHasIt ? "a later source with it" : "a later source without it";
+        EXPECT_EQ(install.Installed(name), laterSourceHasIt ? install.NewContentOf(name) : install.OldContentOf(name))
+            << where;
+        EXPECT_TRUE(install.NoBackupLeft()) << where;
+        EXPECT_FALSE(install.HasTemporaryOf(name)) << where;
+        EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "Installation.h"
 
 #include "core/NamedFiles.h"
+#include "core/TemporaryNames.h"
+#include "system/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,18 @@ std::string BackupOf(const std::string& name) {
     return slash == std::string::npos ? "_" + name : name.substr(0, slash + 1) + "_" + name.substr(slash + 1);
 }
 
+std::string TemporaryOf(const std::string& name, int which) {
+    const std::string folder = name.substr(0, name.find_last_of('\\') + 1);
+    return folder + TemporaryName(FoldedName(name.substr(folder.size())), which);
+}
+
+bool Installation::HasTemporaryOf(const std::string& name) const {
+    for (int which = 0; which < TemporaryNameCount; ++which) {
+        if (HasInstalled(TemporaryOf(name, which))) return true;
+    }
+    return false;
+}
+
 std::vector<std::string> LogLines(const std::string& logBytes) {
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -100,7 +114,8 @@ std::string CheckRunLines(const std::vector<std::string>& lines, std::size_t fir
         const std::string header = lines[i].substr(std::string("Renaming file: ").size());
         const std::size_t to = header.find("\" to \"");
         const std::string back = "Renaming file: " + header.substr(to + 5) + " to " + header.substr(0, to + 1);
-        const bool ends = (i + 2 < lines.size() && lines[i + 2] == "Copying OK") || at(2, templateFailed) || at(2, failed);
+        const bool ends =
+            (i + 2 < lines.size() && lines[i + 2] == "Copying OK") || at(2, templateFailed) || at(2, failed);
         if (!ends) return "line " + std::to_string(i + 3) + " ends no step";
         i += at(2, failed) && i + 3 < lines.size() && lines[i + 3] == back ? 4 : 3;
     }

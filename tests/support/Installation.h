@@ -31,6 +31,8 @@ public:
     // Every installed entry now, relative names, backups and the log included.
     std::vector<std::string> InstalledNames() const;
     bool NoBackupLeft() const;
+    // Whether a file or folder is at one of name's temporary names.
+    bool HasTemporaryOf(const std::string& name) const;
     // Whether name kept what it had before the run, which ended or was stopped anywhere: its old
     // content or newContent, with no backup beside it, or its old content in its backup.
     bool NothingLostOf(const std::string& name, const std::string& newContent) const;
@@ -42,6 +44,8 @@ private:
 
 // The backup's name beside name: the same folder, "_" before the file's name.
 std::string BackupOf(const std::string& name);
+// The temporary name which (0 or 1) beside name, where a step writes its new file.
+std::string TemporaryOf(const std::string& name, int which = 0);
 
 // The log's lines, without their line ends; fails the test when a line does not end in CR LF.
 std::vector<std::string> LogLines(const std::string& logBytes);

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ModelFileSystem.h"
+#include "core/UpdateRun.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Faulty variants of the run, each made from outside it: a change of the plan that its steps
+// make, or of one of the operations that they attempt, through the file system they are given.
+// The checks of whole runs must find every one.
+enum class Mutant {
+    None,
+    BackupDeletedAtOnce,  // the backup deleted as soon as it is made
+    BackupDeletedWhenRenameBackFails,
+    ReadOnlyNotRestored,      // a read-only attribute, cleared for a deletion that fails, not set again
+    FolderTakenForBackup,     // a folder "_X" taken for a backup
+    StaleBackupDeletedFirst,  // a stale backup deleted before the new file is written
+    StaleBackupDeletedBeforeMoveOver,
+    TwinNamesIgnored,             // names that reach more than one entry taken as one
+    TwinAtBackupIgnored,          // the second entry at a backup's name not seen
+    BackupAtNewVersionsName,      // a backup made at a name the new version brings
+    LeftoverKeptWithoutSource,    // a cut's leftover taken away only where the new file can be opened
+    NewFileWrittenAtItsName,      // a new file written at its name at once
+    UnlistedSourceTakenAsSingle,  // a name in a folder that could not be listed taken as one
+    LeftoverKeptBesideTwins,      // a cut's leftover kept where the step's names reach two entries
+    BroughtButLoggedFailed,       // the new file moved in, and the step told it failed
+};
+
+// By its name in upper case with underscores, "BACKUP_DELETED_AT_ONCE"; Mutant::None for "".
+// Exits on a name it does not know.
+Mutant MutantNamed(const std::string& name);
+const std::vector<std::string>& MutantNames();
+
+UpdateRun::Planner PlannerOf(Mutant mutant);
+
+// The operations' variants: passes every call on to files but where mutant changes it. It peeks
+// at model, without counting an operation, and knows the installation's names (relative to
+// appDir, the new version's at sourceDir) to tell whose temporary file a name is.
+class MutantFileSystem : public IFileSystem {
+public:
+    MutantFileSystem(Mutant mutant, IFileSystem& files, const ModelFileSystem& model, const std::string& appDir,
+                     const std::string& sourceDir, const std::vector<std::string>& names);
+
+    Error Enumerate(const std::string& pattern, const EachEntry& each) override;
+    Error GetAttributes(const std::string& path, Attributes& attributes) override {
+        return files_.GetAttributes(path, attributes);
+    }
+    Error MakeDirectory(const std::string& path) override { return files_.MakeDirectory(path); }
+    Error RenameFile(const std::string& from, const std::string& to) override;
+    Error MoveFileOver(const std::string& from, const std::string& to) override;
+    Error OpenCopySource(const std::string& from, std::unique_ptr<CopySource>& source) override {
+        return files_.OpenCopySource(from, source);
+    }
+    Error WriteCopy(CopySource& source, const std::string& to, Existing existing) override;
+    Error RemoveFile(const std::string& path) override;
+    Error SetReadOnly(const std::string& path, bool readOnly) override;
+
+private:
+    // The installed file's path whose temporary name path is, or "".
+    std::string OwnerOf(const std::string& path) const;
+    bool HasTwin(const std::string& path) const;
+
+    Mutant mutant_;
+    IFileSystem& files_;
+    const ModelFileSystem& model_;
+    std::string appDir_;
+    std::string sourceDir_;
+    std::map<std::string, std::string> owners_;  // by the temporary path's key, the installed path
+    std::string writtenAtName_;                  // where NewFileWrittenAtItsName wrote the new file instead
+};
