@@ -78,9 +78,6 @@ public:
 // (a Linux or NAS server, a sync tool): the copy is whole only when it got the size the file had
 // when it was opened, and the file still has that size and last-write time.
 bool ChangedSinceOpened(const Win32CopySource& source, ULONGLONG copied) {
-#if defined(OSTREL_MUTANT_SOURCE_CHANGE_IGNORED)  // mutant: a source that changes while it is copied taken as it comes
-    return false;
-#endif
     FileState now;
     return copied != source.state.size || GetState(source.file.get(), now) != 0 || now.size != source.state.size ||
            now.lastWrite.QuadPart != source.state.lastWrite.QuadPart;

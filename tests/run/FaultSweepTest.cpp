@@ -73,7 +73,8 @@ void CheckNothingLost(const Installation& install, const Outcome& outcome, const
     }
 }
 
-void CheckLogTellsOfTheFault(const Outcome& outcome, const Sweep& sweep, const std::string& where) {
+void CheckLogTellsOfTheFault(const Installation& install, const Outcome& outcome, const Sweep& sweep,
+                             const std::string& where) {
     EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
     ASSERT_FALSE(outcome.failed.empty()) << where;
     const std::string& first = outcome.failed.front();
@@ -86,6 +87,13 @@ void CheckLogTellsOfTheFault(const Outcome& outcome, const Sweep& sweep, const s
         first.rfind("make directory ", 0) == 0)
         return;  // the run's own folder steps are not logged
     if (fileName[0] == '_') fileName.erase(0, 1);
+    // The log names the file whose temporary name it is.
+    for (const auto& [name, content] : install.Before()) {
+        for (const int which : {0, 1}) {
+            if (TemporaryOf(name, which).substr(TemporaryOf(name, which).find_last_of('\\') + 1) == fileName)
+                fileName = name.substr(name.find_last_of('\\') + 1);
+        }
+    }
     EXPECT_TRUE(Contains(outcome.log, "Renaming file: ") && Contains(outcome.log, fileName + "\"")) << where;
 }
 
@@ -111,7 +119,7 @@ TEST_P(FaultSweep, NoFailedOperationLosesAnInstalledFile) {
         const std::string where =
             std::string(sweep.name) + ", operation " + std::to_string(index) + " (" + outcome.operations[index] + "): ";
         CheckNothingLost(install, outcome, sweep, where);
-        if (sweep.mode != Mode::DiskFull || !outcome.failed.empty()) CheckLogTellsOfTheFault(outcome, sweep, where);
+        if (sweep.mode != Mode::DiskFull || !outcome.failed.empty()) CheckLogTellsOfTheFault(install, outcome, sweep, where);
         if (HasFailure()) return;
     }
     std::printf("fault sweep %s: %d operations per run, %d runs\n", sweep.name, operationCount, runs);
