@@ -89,6 +89,27 @@ TEST(FileCopy, GivesItsPaceATurnBetweenItsBlocks) {
     }
 }
 
+// From a share that gives a block slowly the copy reads on in blocks of 64 KiB: the window waits
+// for one of them, not for four. Every read of this share takes 60 ms at least.
+TEST(FileCopy, ReadsASlowSourceInSmallBlocks) {
+    TempFolder folder("copy-slow");
+    constexpr std::uint64_t KiB = 1024;
+    MakeFolder(folder / "share");
+    WriteFileOfSize(folder / "share\\Pandex.exe", 1024 * KiB, 'p');
+    if (UnixPath(folder.Path()).empty()) GTEST_SKIP() << "needs Wine: the share is a file system of the Linux side";
+    if (!HeldRead::Available()) GTEST_SKIP() << "needs FUSE (/dev/fuse) to serve the slow share";
+    const HeldRead share(folder / "share", "Pandex.exe", {}, 60);
+    ASSERT_TRUE(share.Mounted()) << "the share was not mounted";
+    RecordedPace pace;
+    Win32FileSystem files(pace);
+    ASSERT_EQ(CopyWhole(files, folder / "share\\Pandex.exe", folder / "Pandex.exe", Existing::Fail), 0u);
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> expected = {{256 * KiB, 1024 * KiB}};
+    for (std::uint64_t copied = 512 * KiB; copied < 1024 * KiB; copied += 64 * KiB)
+        expected.emplace_back(copied, 1024 * KiB);
+    EXPECT_EQ(pace.calls, expected);
+    EXPECT_EQ(ReadTextFile(folder / "Pandex.exe"), std::string(1024 * KiB, 'p'));
+}
+
 TEST(FileCopy, OntoAFreeNameWritesNothingOverAFileInItsWay) {
     TempFolder folder("copy-in-the-way");
     WriteTextFile(folder / "source.fr3", "new");

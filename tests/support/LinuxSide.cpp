@@ -92,7 +92,7 @@ HeldRead::HeldRead(const std::string& folder, const std::string& name, const std
       holds_(holds.size()) {
     std::string offsets;
     for (const std::uint64_t hold : holds) offsets += (offsets.empty() ? "" : ",") + std::to_string(hold);
-    Mount(name, offsets, " " + std::to_string(readMs));
+    Mount(name, offsets.empty() ? "-" : offsets, " " + std::to_string(readMs));
 }
 
 void HeldRead::Mount(const std::string& name, const std::string& offsets, const std::string& more) {
