@@ -70,11 +70,18 @@ std::vector<std::string> NamesOfTheRun(const Tree& tree) {
 }
 
 // Every run writes its log there, in memory where the system has a place for it: runs by the
-// million write a log each.
+// million write a log each. The process's number, which keeps the name apart from another
+// process's, is written by the C library, whose code the fuzzers do not follow: written here, its
+// digits made their coverage, and with it the inputs they made from a fixed seed, differ from one
+// process to the next.
 struct LogFile {
-    std::string path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/ostrel-model-run-" +
-                       std::to_string(getpid()) + ".log";
+    std::string path = Named(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
     ~LogFile() { std::remove(path.c_str()); }
+    static std::string Named(const char* folder) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s/ostrel-model-run-%ld.log", folder, static_cast<long>(getpid()));
+        return name;
+    }
 };
 
 const std::string& LogPath() {
