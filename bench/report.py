@@ -198,7 +198,10 @@ def targets(path, suffix):
     target("peak working set <= 24 MiB in (c)", working_set, 24, text(working_set, "%.1f MiB"))
     if not suffix:
         lookups = median("e", "lookups-updater")
-        target("look-ups of missing names a template <= 2 in (e)", lookups, 2, text(lookups, "%.3f"))
+        target("look-ups of missing names a template <= 2 in (e)", lookups, 2, text(lookups, "%.3f"),
+               "" if lookups is None or lookups <= 2 else
+               ": a step that needs more is kept only where its build's run of (e) takes at most 1.2 times"
+               " the one before it (BENCH_COMPARE)")
         working_set = peak("f", program, "peak_ws")
         target("peak working set <= 32 MiB in (f)", working_set, 32, text(working_set, "%.1f MiB"))
     else:
