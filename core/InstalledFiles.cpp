@@ -40,7 +40,7 @@ InstalledFiles::Error InstalledFiles::MoveOver(const RelativePath& from, const R
 }
 
 InstalledFiles::Error InstalledFiles::Write(IFileSystem::CopySource& source, const RelativePath& relative) {
-    const Error error = files_.WriteCopy(source, PathOf(relative.path), IFileSystem::Existing::Fail);
+    const Error error = files_.WriteCopy(source, PathOf(relative.path));
     if (error == 0 || IFileSystem::IsExistsError(error)) view_.Set(relative, Entry::File);
     return error;
 }

@@ -7,7 +7,10 @@ constexpr IFileSystem::Error AccessDenied = 5;
 // A name that reaches two entries, or may (its folder could not be listed), is renamed, copied
 // onto and deleted through by no plan. A folder at the installed name is the user's: nothing is
 // opened there. Where no new file comes and nothing is installed, a backup that a cut left comes
-// back.
+// back. An installed template is replaced by a move over it, which asks the folder for no name it
+// lacks (a rename to the backup and one of the new file to the name left free ask for two, and
+// some systems answer each by reading the whole folder); a named file goes through its backup,
+// since one that runs can be renamed but not replaced.
 StepPlan PlanStep(const StepFacts& facts) {
     using Entry = StepFacts::Entry;
     const bool ownBackup = facts.backup == Entry::File && !facts.backupIsANewFile;
@@ -23,6 +26,6 @@ StepPlan PlanStep(const StepFacts& facts) {
         return {.reason = noNewFile};
     }
     if (facts.installed == Entry::None) return {.plan = Plan::Created, .ownBackup = ownBackup};
-    if (facts.backupIsANewFile || ownBackup) return {.plan = Plan::MovedOver, .ownBackup = ownBackup};
-    return {.plan = Plan::ThroughBackup};
+    if (facts.namedFile && !facts.backupIsANewFile && !ownBackup) return {.plan = Plan::ThroughBackup};
+    return {.plan = Plan::MovedOver, .ownBackup = ownBackup};
 }

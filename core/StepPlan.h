@@ -9,6 +9,9 @@ struct StepFacts {
     using Entry = FolderView::Entry;
     Entry installed = Entry::None;
     Entry backup = Entry::None;
+    // A named file may be a program or a library in use, which can be renamed but not replaced;
+    // a template is replaced in one move.
+    bool namedFile = false;
     bool backupIsANewFile = false;          // the new version brings a file of the backup's name
     bool namesReachTwoEntries = false;      // one of the step's names, in either folder
     IFileSystem::Error sourceUnlisted = 0;  // the listing of the new file's folder failed with it
@@ -19,7 +22,7 @@ struct StepFacts {
 // The ways a step goes. Each one that writes writes the new file whole under a temporary name
 // first, so that an installed name never holds part of a file.
 enum class Plan {
-    ThroughBackup,      // the installed file renamed to its backup, the new file renamed in
+    ThroughBackup,      // a named file renamed to its backup, the new file renamed in
     MovedOver,          // the new file moved over the installed one in one step; no backup made
     Created,            // nothing installed: the new file renamed to its name
     BackupBroughtBack,  // nothing installed and no new file: the backup a cut left renamed back

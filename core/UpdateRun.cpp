@@ -135,6 +135,7 @@ void UpdateRun::Replace(Step step) {
 // and the backup still hold what they held.
 StepFacts UpdateRun::Look(Step& step, std::unique_ptr<IFileSystem::CopySource>& newFile) {
     StepFacts facts;
+    facts.namedFile = step.kind == Kind::NamedFile;
     facts.installed = installed_.Find(step.installed);  // the folder is read at its first step
     facts.backup = installed_.Find(step.backup);
     facts.backupIsANewFile = newFiles_.Find(step.backup) != Entry::None;

@@ -55,17 +55,14 @@ public:
     };
     // Opens from and reads its first block: a file that cannot be opened or read gives no source.
     virtual Error OpenCopySource(const std::string& from, std::unique_ptr<CopySource>& source) = 0;
-    // What a copy does when a file is already at its target's name.
-    enum class Existing { Fail, Replace };
-    // Writes source's content, attributes (read-only included) and last-write time to to, from
-    // its beginning, through a handle of its own, and succeeds only once the copy is flushed to
-    // the disk. With Existing::Fail it fails with one of the codes below, writing nothing, when to
-    // exists; with Existing::Replace it writes over that file. On failure it has deleted, through
-    // that same handle, the file it created, and nothing else: a file that was at to before it
-    // began stays (written over in part when replaced), and so does one that the system reached
-    // under another name. A source may be written again after a failure.
+    // Creates to and writes source's content, attributes (read-only included) and last-write time
+    // there, from its beginning, through a handle of its own, and succeeds only once the copy is
+    // flushed to the disk. Where anything is at to already it fails with one of the codes below,
+    // writing nothing: a copy never writes over a file. On failure it has deleted, through that
+    // same handle, the file it created, and nothing else, also where the system reached it under
+    // another name. A source may be written again after a failure.
     // A source that changes while it is copied fails the copy with SourceChanged.
-    virtual Error WriteCopy(CopySource& source, const std::string& to, Existing existing) = 0;
+    virtual Error WriteCopy(CopySource& source, const std::string& to) = 0;
     // A copy's failure of its own, beside the system's codes (an application's codes have bit 29
     // set, which no system code has): the source changed size or last-write time while it was
     // copied, or gave more or fewer bytes than its size when it was opened.

@@ -26,8 +26,8 @@ IFileSystem::Error RetryingFileSystem::OpenCopySource(const std::string& from, s
     return Retried(from, [&] { return files_.OpenCopySource(from, source); });
 }
 
-IFileSystem::Error RetryingFileSystem::WriteCopy(CopySource& source, const std::string& to, Existing existing) {
-    return Retried(to, [&] { return files_.WriteCopy(source, to, existing); });
+IFileSystem::Error RetryingFileSystem::WriteCopy(CopySource& source, const std::string& to) {
+    return Retried(to, [&] { return files_.WriteCopy(source, to); });
 }
 
 IFileSystem::Error RetryingFileSystem::RemoveFile(const std::string& path) {

@@ -20,7 +20,7 @@ public:
     Error RenameFile(const std::string& from, const std::string& to) override;
     Error MoveFileOver(const std::string& from, const std::string& to) override;
     Error OpenCopySource(const std::string& from, std::unique_ptr<CopySource>& source) override;
-    Error WriteCopy(CopySource& source, const std::string& to, Existing existing) override;
+    Error WriteCopy(CopySource& source, const std::string& to) override;
     Error RemoveFile(const std::string& path) override;
     Error SetReadOnly(const std::string& path, bool readOnly) override { return files_.SetReadOnly(path, readOnly); }
 

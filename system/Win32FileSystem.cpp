@@ -142,7 +142,7 @@ IFileSystem::Error Win32FileSystem::OpenCopySource(const std::string& from, std:
     return 0;
 }
 
-IFileSystem::Error Win32FileSystem::WriteCopy(CopySource& copySource, const std::string& to, Existing existing) {
+IFileSystem::Error Win32FileSystem::WriteCopy(CopySource& copySource, const std::string& to) {
     auto& source = static_cast<Win32CopySource&>(copySource);
     if (const DWORD error = source.Rewind()) return error;
     source.firstBlockReady = false;
@@ -153,15 +153,9 @@ IFileSystem::Error Win32FileSystem::WriteCopy(CopySource& copySource, const std:
 
     KernelHandle target(
         CreateFileW(Wide(to).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, createdWith, nullptr));
-    const bool created = static_cast<bool>(target);
-    if (!created) {
-        const DWORD error = GetLastError();
-        if (existing == Existing::Fail || !IsExistsError(error)) return error;
-        target.reset(CreateFileW(Wide(to).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, createdWith, nullptr));
-        if (!target) return GetLastError();
-    }
+    if (!target) return GetLastError();
     const auto fail = [&](DWORD error) {
-        if (created) DeleteThrough(target.get());
+        DeleteThrough(target.get());
         return error;
     };
 

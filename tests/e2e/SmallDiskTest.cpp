@@ -68,7 +68,7 @@ TEST(SmallDisk, AReadOnlyStaleBackupBesideAFileTooLargeForTheDiskStaysAndSoDoesT
     ExpectEveryOtherFileNew(install, name, true);
 }
 
-// The copy alone: the file that it created goes, one that it wrote over stays.
+// The copy alone: the file that it created goes, and the disk has its space back.
 TEST(SmallDisk, ACopyThatFillsTheDiskDeletesOnlyTheFileItCreated) {
     if (!SmallDisk()) GTEST_SKIP() << HowToRun;
     UpdaterInstallation install("copy-fills", {"a.fr3"}, SmallDisk());
@@ -76,12 +76,11 @@ TEST(SmallDisk, ACopyThatFillsTheDiskDeletesOnlyTheFileItCreated) {
     WriteTextFile(source, std::string(4 * MiB, 'n'));
     FillDiskLeaving(install.Root(), MiB);
     Win32FileSystem files;
-    EXPECT_EQ(CopyWhole(files, source, install.AppDir() + "big.exe", IFileSystem::Existing::Fail),
-              static_cast<unsigned long>(ERROR_DISK_FULL));
-    EXPECT_FALSE(install.HasInstalled("big.exe"));
-    EXPECT_EQ(CopyWhole(files, source, install.AppDir() + "Pandex.exe", IFileSystem::Existing::Replace),
-              static_cast<unsigned long>(ERROR_DISK_FULL));
-    EXPECT_TRUE(install.HasInstalled("Pandex.exe"));
+    for (const char* name : {"big.exe", "again.exe"}) {
+        EXPECT_EQ(CopyWhole(files, source, install.AppDir() + name), static_cast<unsigned long>(ERROR_DISK_FULL))
+            << name;
+        EXPECT_FALSE(install.HasInstalled(name)) << name;
+    }
 }
 
 }  // namespace

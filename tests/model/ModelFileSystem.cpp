@@ -28,7 +28,8 @@ bool Matches(const std::string& name, const std::string& mask) {
         }
         return false;
     }
-    return !name.empty() && (mask[0] == '?' || ModelFileSystem::Key(name.substr(0, 1)) == ModelFileSystem::Key(mask.substr(0, 1))) &&
+    return !name.empty() &&
+           (mask[0] == '?' || ModelFileSystem::Key(name.substr(0, 1)) == ModelFileSystem::Key(mask.substr(0, 1))) &&
            Matches(name.substr(1), mask.substr(1));
 }
 
@@ -215,9 +216,9 @@ ModelFileSystem::Error ModelFileSystem::OpenCopySource(const std::string& from, 
     return Done(0);
 }
 
-// A fault of the copy's write is the target's refusal; a full disk takes back a file the copy
-// created and leaves one it wrote over cut short.
-ModelFileSystem::Error ModelFileSystem::WriteCopy(CopySource& copySource, const std::string& to, Existing existing) {
+// A fault of the copy's write is the target's refusal; a copy that fails takes back the file it
+// created.
+ModelFileSystem::Error ModelFileSystem::WriteCopy(CopySource& copySource, const std::string& to) {
     const auto& source = static_cast<const ModelCopySource&>(copySource);
     const Error fault = Begin("copy " + source.path + " -> " + to, true);
     const std::string& content = source.content;
@@ -225,33 +226,23 @@ ModelFileSystem::Error ModelFileSystem::WriteCopy(CopySource& copySource, const 
     const bool targetWritable = target ? !target->directory && !target->readOnly && !IsLocked(to) : ParentIsFolder(to);
     if (cutNow_) {
         // Cut short while it wrote: half of the file is there.
-        if (targetWritable && (!target || existing == Existing::Replace)) {
-            if (target) writtenOverInPart_.insert(Key(to));
-            AddFile(target ? target->path : to, content.substr(0, content.size() / 2));
-        }
+        if (!target && targetWritable) AddFile(to, content.substr(0, content.size() / 2));
         throw Cut{};
     }
     if (fault != 0 && fault != DiskFull) return Done(fault);
-    if (target && existing == Existing::Fail) return Done(FileExists);
-    if (!targetWritable) return Done(!target ? PathNotFound : IsLocked(to) ? SharingViolation : AccessDenied);
-    // Fails past its first block: what it created goes, what it wrote over keeps that block.
-    const auto partWritten = [&](Error error) {
-        if (target) {
-            target->content = content.substr(0, content.size() / 2);
-            writtenOverInPart_.insert(Key(to));
-        }
-        return Done(error);
-    };
+    if (target) return Done(FileExists);
+    if (!targetWritable) return Done(PathNotFound);
+    // Fails past its first block: what it created goes.
     const auto failingRead = failingReads_.find(Key(source.path));
-    if (failingRead != failingReads_.end()) return partWritten(failingRead->second);
+    if (failingRead != failingReads_.end()) return Done(failingRead->second);
     const auto change = changing_.find(Key(source.path));
     if (change != changing_.end()) {
         if (Entry* changed = At(source.path)) changed->content = change->second;
         changing_.erase(change);
-        return partWritten(SourceChanged);
+        return Done(SourceChanged);
     }
-    if (fault == DiskFull) return partWritten(DiskFull);
-    AddFile(target ? target->path : to, content, source.readOnly);
+    if (fault == DiskFull) return Done(DiskFull);
+    AddFile(to, content, source.readOnly);
     return Done(0);
 }
 

@@ -9,11 +9,11 @@
 
 // A file system in memory with the rules of Windows' that an update run depends on: names
 // compared without regard to letter case, a rename onto an existing name fails while a move over
-// a file replaces it in one step, a read-only file can be neither deleted nor written over (nor
-// moved over), a copy from or onto a folder fails, a file held open by
-// another program (a lock) refuses to be renamed, copied or deleted, and a full disk fails a copy,
-// which then takes back the file it created and leaves a file it wrote over cut short. Paths are
-// full, "C:\folder\name"; a trailing "\" names the same folder.
+// a file replaces it in one step, a read-only file can be neither deleted nor moved over, a copy
+// creates its file and fails where anything is at its name, a copy from a folder fails, a file
+// held open by another program (a lock) refuses to be renamed, copied or deleted, and a full disk
+// fails a copy, which then takes back the file it created. Paths are full, "C:\folder\name"; a
+// trailing "\" names the same folder.
 //
 // A copy is two operations: its source's opening, which reads its first block, and its write. A
 // fault at the opening is the source's refusal, one at the write the target's.
@@ -60,7 +60,9 @@ public:
     // A second entry that path's name reaches too (a letter-case twin on a folder that tells case
     // apart, or a name the system shows alike): listed under its own spelling beside the first,
     // while operations on the name reach only the first. Twins() gives them, to see they stay.
-    void AddTwin(const std::string& path, const std::string& content) { twins_.push_back({path, false, content, false}); }
+    void AddTwin(const std::string& path, const std::string& content) {
+        twins_.push_back({path, false, content, false});
+    }
     const std::vector<Entry>& Twins() const { return twins_; }
     // No faults from here on, and the count starts again: the next run's. The faults of names
     // and the twins stay.
@@ -71,8 +73,6 @@ public:
     int Operations() const { return operations_; }
     // The operations of the run so far, one line each, by their index.
     const std::vector<std::string>& Journal() const { return journal_; }
-    // Files a failed copy wrote over in part, by folded path: the one way a run may lose a file.
-    const std::set<std::string>& WrittenOverInPart() const { return writtenOverInPart_; }
 
     static std::string Key(const std::string& path);
 
@@ -82,7 +82,7 @@ public:
     Error RenameFile(const std::string& from, const std::string& to) override;
     Error MoveFileOver(const std::string& from, const std::string& to) override;
     Error OpenCopySource(const std::string& from, std::unique_ptr<CopySource>& source) override;
-    Error WriteCopy(CopySource& source, const std::string& to, Existing existing) override;
+    Error WriteCopy(CopySource& source, const std::string& to) override;
     Error RemoveFile(const std::string& path) override;
     Error SetReadOnly(const std::string& path, bool readOnly) override;
 
@@ -104,7 +104,6 @@ private:
     std::map<std::string, std::string> changing_;
     std::map<std::string, unsigned long> failingReads_;
     std::set<std::string> locked_;
-    std::set<std::string> writtenOverInPart_;
     std::vector<std::string> journal_;
     int operations_ = 0;
     int failAt_ = -1;

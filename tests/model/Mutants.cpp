@@ -136,17 +136,17 @@ IFileSystem::Error MutantFileSystem::MoveFileOver(const std::string& from, const
     return error;
 }
 
-IFileSystem::Error MutantFileSystem::WriteCopy(CopySource& source, const std::string& to, Existing existing) {
+IFileSystem::Error MutantFileSystem::WriteCopy(CopySource& source, const std::string& to) {
     const std::string owner = OwnerOf(to);
     if (!owner.empty() && mutant_ == Mutant::StaleBackupDeletedFirst && IsAFile(model_.Find(owner)) &&
         IsAFile(model_.Find(BackupOf(owner))))
         files_.RemoveFile(BackupOf(owner));
     if (!owner.empty() && mutant_ == Mutant::NewFileWrittenAtItsName && !model_.Find(owner)) {
-        const Error error = files_.WriteCopy(source, owner, existing);
+        const Error error = files_.WriteCopy(source, owner);
         if (error == 0) writtenAtName_ = owner;
         return error;
     }
-    return files_.WriteCopy(source, to, existing);
+    return files_.WriteCopy(source, to);
 }
 
 IFileSystem::Error MutantFileSystem::RemoveFile(const std::string& path) {

@@ -53,7 +53,7 @@ public:
     Error OpenCopySource(const std::string& from, std::unique_ptr<CopySource>& source) override {
         return files_.OpenCopySource(from, source);
     }
-    Error WriteCopy(CopySource& source, const std::string& to, Existing existing) override;
+    Error WriteCopy(CopySource& source, const std::string& to) override;
     Error RemoveFile(const std::string& path) override;
     Error SetReadOnly(const std::string& path, bool readOnly) override;
 

@@ -89,7 +89,14 @@ TEST(StepPlan, EverySituationHasItsPlanItsLinesAndItsFiles) {
         return [name](ModelFileSystem& files) { files.AddFile(App + name, "old"); };
     };
     const std::vector<Row> rows = {
-        {"an installed file", a, installed(a), Plan::ThroughBackup, {"Copying OK"}, "new", "(none)"},
+        {"an installed template", a, installed(a), Plan::MovedOver, {"Copying OK"}, "new", "(none)"},
+        {"an installed named file",
+         "Pandex.exe",
+         installed("Pandex.exe"),
+         Plan::ThroughBackup,
+         {"Copying OK"},
+         "new",
+         "(none)"},
         {"an installed file beside a stale backup",
          a,
          [&](ModelFileSystem& files) {
@@ -145,11 +152,21 @@ TEST(StepPlan, EverySituationHasItsPlanItsLinesAndItsFiles) {
          {"Copying FAILED (Access denied)"},
          "(a folder)",
          "(none)"},
-        {"a folder at the backup's name",
+        {"a folder at a template's backup's name",
          a,
          [&](ModelFileSystem& files) {
              files.AddFile(App + a, "old");
              files.AddFolder(App + BackupOf(a));
+         },
+         Plan::MovedOver,
+         {"Copying OK"},
+         "new",
+         "(a folder)"},
+        {"a folder at a named file's backup's name",
+         "Pandex.exe",
+         [&](ModelFileSystem& files) {
+             files.AddFile(App + "Pandex.exe", "old");
+             files.AddFolder(App + "_Pandex.exe");
          },
          Plan::ThroughBackup,
          {"Copying FAILED (File already exists)"},
@@ -183,7 +200,7 @@ TEST(StepPlan, EverySituationHasItsPlanItsLinesAndItsFiles) {
              files.AddFile(App + a, "old");
              files.AddFolder(App + Temporary(a, 0));
          },
-         Plan::ThroughBackup,
+         Plan::MovedOver,
          {"Copying OK"},
          "new",
          "(none)"},

@@ -119,7 +119,8 @@ TEST_P(FaultSweep, NoFailedOperationLosesAnInstalledFile) {
         const std::string where =
             std::string(sweep.name) + ", operation " + std::to_string(index) + " (" + outcome.operations[index] + "): ";
         CheckNothingLost(install, outcome, sweep, where);
-        if (sweep.mode != Mode::DiskFull || !outcome.failed.empty()) CheckLogTellsOfTheFault(install, outcome, sweep, where);
+        if (sweep.mode != Mode::DiskFull || !outcome.failed.empty())
+            CheckLogTellsOfTheFault(install, outcome, sweep, where);
         if (HasFailure()) return;
     }
     std::printf("fault sweep %s: %d operations per run, %d runs\n", sweep.name, operationCount, runs);
@@ -180,9 +181,7 @@ public:
     Error OpenCopySource(const std::string& f, std::unique_ptr<CopySource>& s) override {
         return Tick(), FaultyFileSystem::OpenCopySource(f, s);
     }
-    Error WriteCopy(CopySource& s, const std::string& t, Existing e) override {
-        return Tick(), FaultyFileSystem::WriteCopy(s, t, e);
-    }
+    Error WriteCopy(CopySource& s, const std::string& t) override { return Tick(), FaultyFileSystem::WriteCopy(s, t); }
     Error RemoveFile(const std::string& p) override { return Tick(), FaultyFileSystem::RemoveFile(p); }
     Error SetReadOnly(const std::string& p, bool r) override { return Tick(), FaultyFileSystem::SetReadOnly(p, r); }
 

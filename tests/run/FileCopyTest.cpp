@@ -18,8 +18,6 @@
 // file in its way, and what it takes back when it fails.
 namespace {
 
-using Existing = IFileSystem::Existing;
-
 FILETIME LastWriteTime(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
@@ -43,16 +41,13 @@ TEST(FileCopy, KeepsContentAttributesAndLastWriteTime) {
     ASSERT_TRUE(SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
 
     Win32FileSystem files;
-    for (const Existing existing : {Existing::Fail, Existing::Replace}) {
-        const std::string target = folder / (existing == Existing::Fail ? "new.dll" : "replaced.dll");
-        if (existing == Existing::Replace) WriteTextFile(target, "old, and longer than nothing");
-        ASSERT_EQ(CopyWhole(files, source, target, existing), 0u);
-        EXPECT_EQ(ReadTextFile(target), content);
-        EXPECT_EQ(GetFileAttributesA(target.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
-                  static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
-        const FILETIME written = LastWriteTime(target);
-        EXPECT_EQ(CompareFileTime(&written, &old), 0);
-    }
+    const std::string target = folder / "new.dll";
+    ASSERT_EQ(CopyWhole(files, source, target), 0u);
+    EXPECT_EQ(ReadTextFile(target), content);
+    EXPECT_EQ(GetFileAttributesA(target.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
+              static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    const FILETIME written = LastWriteTime(target);
+    EXPECT_EQ(CompareFileTime(&written, &old), 0);
 }
 
 // What the copy tells its pace between its blocks.
@@ -83,7 +78,7 @@ TEST(FileCopy, GivesItsPaceATurnBetweenItsBlocks) {
         WriteFileOfSize(source, c.size, 's');
         RecordedPace pace;
         Win32FileSystem files(pace);
-        ASSERT_EQ(CopyWhole(files, source, source + ".copy", Existing::Fail), 0u);
+        ASSERT_EQ(CopyWhole(files, source, source + ".copy"), 0u);
         EXPECT_EQ(pace.calls, c.expected) << c.size << " bytes";
         EXPECT_EQ(ReadTextFile(source + ".copy").size(), c.size);
     }
@@ -115,7 +110,7 @@ TEST(FileCopy, OntoAFreeNameWritesNothingOverAFileInItsWay) {
     WriteTextFile(folder / "source.fr3", "new");
     WriteTextFile(folder / "target.fr3", "in the way");
     Win32FileSystem files;
-    const IFileSystem::Error error = CopyWhole(files, folder / "source.fr3", folder / "TARGET.fr3", Existing::Fail);
+    const IFileSystem::Error error = CopyWhole(files, folder / "source.fr3", folder / "TARGET.fr3");
     EXPECT_TRUE(IFileSystem::IsExistsError(error)) << error;
     EXPECT_EQ(ReadTextFile(folder / "target.fr3"), "in the way");
 }
@@ -142,26 +137,20 @@ TEST(FileCopy, ASourceThatCannotBeOpenedGivesNothingToWrite) {
 }
 
 // A write that failed can be made again from the same source, from its beginning: the retries
-// write a copy again after another program's brief refusal.
+// write a copy again after a refusal (here of a folder not yet there).
 TEST(FileCopy, ASourceIsWrittenAgainFromItsBeginning) {
     TempFolder folder("copy-again");
     std::string content(2 * 1024 * 1024 + 5, '\0');
     for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 13 % 241);
     WriteTextFile(folder / "source.exe", content);
-    WriteTextFile(folder / "held.exe", "held");
     Win32FileSystem files;
     std::unique_ptr<IFileSystem::CopySource> source;
     ASSERT_EQ(files.OpenCopySource(folder / "source.exe", source), 0u);
-    {
-        KernelHandle holder(
-            CreateFileA((folder / "held.exe").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-        ASSERT_TRUE(holder);
-        EXPECT_EQ(files.WriteCopy(*source, folder / "held.exe", Existing::Replace),
-                  static_cast<unsigned long>(ERROR_SHARING_VIOLATION));
-    }
-    ASSERT_EQ(files.WriteCopy(*source, folder / "held.exe", Existing::Replace), 0u);
-    ASSERT_EQ(files.WriteCopy(*source, folder / "again.exe", Existing::Fail), 0u);
-    EXPECT_EQ(ReadTextFile(folder / "held.exe"), content);
+    EXPECT_EQ(files.WriteCopy(*source, folder / "later\\first.exe"), static_cast<unsigned long>(ERROR_PATH_NOT_FOUND));
+    MakeFolder(folder / "later");
+    ASSERT_EQ(files.WriteCopy(*source, folder / "later\\first.exe"), 0u);
+    ASSERT_EQ(files.WriteCopy(*source, folder / "again.exe"), 0u);
+    EXPECT_EQ(ReadTextFile(folder / "later\\first.exe"), content);
     EXPECT_EQ(ReadTextFile(folder / "again.exe"), content);
 }
 
@@ -178,7 +167,7 @@ void ExpectAChangeToFailTheCopy(const std::string& command) {
     std::unique_ptr<IFileSystem::CopySource> opened;
     ASSERT_EQ(files.OpenCopySource(source, opened), 0u);
     OnLinux(command + " " + InQuotes(UnixPath(source)));
-    EXPECT_EQ(files.WriteCopy(*opened, target, Existing::Fail), IFileSystem::SourceChanged);
+    EXPECT_EQ(files.WriteCopy(*opened, target), IFileSystem::SourceChanged);
     EXPECT_FALSE(PathExists(target));
 }
 

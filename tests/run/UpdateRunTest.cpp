@@ -358,10 +358,10 @@ public:
         if (error != 0 && from == source_) WriteTextFile(path_, "in the way");
         return error;
     }
-    Error WriteCopy(CopySource& source, const std::string& to, Existing existing) override {
+    Error WriteCopy(CopySource& source, const std::string& to) override {
         if (to == path_ || to == TemporaryOf(path_, 0) || to == TemporaryOf(path_, 1))
             WriteTextFile(path_, "in the way");
-        return Win32FileSystem::WriteCopy(source, to, existing);
+        return Win32FileSystem::WriteCopy(source, to);
     }
 
 private:
@@ -370,12 +370,14 @@ private:
 };
 
 // The file in the way is not the step's: it stays, and so does the installed file, in its backup.
+// (An installed template is never moved aside: the new file is moved over it.)
 TEST(UpdateRun, AFileInTheWayOfTheCopyStaysAndTheBackupBesideIt) {
     for (const std::string name : {"Reports\\a.fr3", "Pandex.exe"}) {
         for (const bool installedBefore : {true, false}) {
             for (const bool sourceHasIt : {true, false}) {
                 // A template the source lacks has no step; an installed file is in nobody's way.
                 if (!sourceHasIt && (name == "Reports\\a.fr3" || installedBefore)) continue;
+                if (installedBefore && name == "Reports\\a.fr3") continue;
                 Installation install("in-the-way");
                 install.AddFamily({"a.fr3"});
                 if (!installedBefore) DeleteFileA((install.AppDir() + name).c_str());
@@ -565,23 +567,26 @@ TEST(UpdateRun, ATemplateNamedLikeAnotherOnesBackupIsNeverItsBackup) {
     }
 }
 
-// Refuses every rename of one installed file, as a folder whose files may be written but not
-// renamed does (an ACL, a share without delete rights).
+// Refuses every rename of one installed file and every move over it, as a folder whose files may
+// be written but not renamed does (an ACL, a share without delete rights).
 class RenameRefused : public FaultyFileSystem {
 public:
     explicit RenameRefused(std::string path) : path_(std::move(path)) {}
     Error RenameFile(const std::string& from, const std::string& to) override {
         return from == path_ ? static_cast<Error>(ERROR_ACCESS_DENIED) : FaultyFileSystem::RenameFile(from, to);
     }
+    Error MoveFileOver(const std::string& from, const std::string& to) override {
+        return to == path_ ? static_cast<Error>(ERROR_ACCESS_DENIED) : FaultyFileSystem::MoveFileOver(from, to);
+    }
 
 private:
     std::string path_;
 };
 
-// A step that cannot make its backup (the folder refuses renames, as a share without delete
-// rights does), with the copy then able to succeed or failing on a full disk: the installed file
-// is never written over, the step's log ends with its failed copy and no rename back, and nothing
-// is left at the backup's name or the temporary ones.
+// A step that can neither make its backup nor move the new file over the installed one (the folder
+// refuses renames, as a share without delete rights does), with the copy then able to succeed or
+// failing on a full disk: the installed file is never written over, the step's log ends with its
+// failed copy and no rename back, and nothing is left at the backup's name or the temporary ones.
 TEST(UpdateRun, AStepThatCanMakeNoBackupWritesNothingOverTheInstalledFile) {
     for (const std::string name : {"Reports\\a.fr3", "Pandex.exe"}) {
         for (const bool diskFull : {false, true}) {
@@ -595,7 +600,9 @@ TEST(UpdateRun, AStepThatCanMakeNoBackupWritesNothingOverTheInstalledFile) {
             EXPECT_EQ(install.Installed(name), install.OldContentOf(name)) << where;
             const std::vector<std::string> step = StepOf(install, outcome, name);
             ASSERT_EQ(step.size(), 3u) << where;
-            EXPECT_EQ(step[2], "Copying FAILED (" + SystemErrorText(ERROR_ACCESS_DENIED) + ")") << where;
+            // A template's new file is written before its move, which the full disk stops first.
+            const DWORD error = diskFull && name == "Reports\\a.fr3" ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED;
+            EXPECT_EQ(step[2], "Copying FAILED (" + SystemErrorText(error) + ")") << where;
             EXPECT_EQ(CheckRunLines(outcome.log, 0), "") << where;
             EXPECT_FALSE(install.HasTemporaryOf(name)) << where;
             EXPECT_FALSE(install.HasInstalled(BackupOf(name))) << where;
@@ -877,8 +884,8 @@ TEST(UpdateRun, ACutDuringANamedFilesCopyLeavesNoPartOfItAndALaterRunBringsItBac
             cutting_ = from == source_;
             return Win32FileSystem::OpenCopySource(from, source);
         }
-        Error WriteCopy(CopySource& source, const std::string& to, Existing existing) override {
-            if (!cutting_) return Win32FileSystem::WriteCopy(source, to, existing);
+        Error WriteCopy(CopySource& source, const std::string& to) override {
+            if (!cutting_) return Win32FileSystem::WriteCopy(source, to);
             WriteTextFile(to, "part of");
             throw Cut{};
         }

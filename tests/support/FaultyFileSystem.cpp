@@ -62,20 +62,14 @@ IFileSystem::Error FaultyFileSystem::OpenCopySource(const std::string& from, std
     return 0;
 }
 
-IFileSystem::Error FaultyFileSystem::WriteCopy(CopySource& source, const std::string& to, Existing existing) {
+IFileSystem::Error FaultyFileSystem::WriteCopy(CopySource& source, const std::string& to) {
     auto& recorded = static_cast<RecordedSource&>(source);
-    if (Fails("copy " + recorded.path + " -> " + to, true)) return FailCopy(recorded.path, to, existing);
-    return real_.WriteCopy(*recorded.real, to, existing);
+    if (Fails("copy " + recorded.path + " -> " + to, true)) return FailCopy();
+    return real_.WriteCopy(*recorded.real, to);
 }
 
-// A write made to fail fails as its target would. On a full disk, a file that it wrote over
-// keeps what it got, as the system's copy does.
-IFileSystem::Error FaultyFileSystem::FailCopy(const std::string& from, const std::string& to, Existing existing) {
-    const std::string source = ReadTextFile(from);
-    if (error_ == ERROR_DISK_FULL && existing == Existing::Replace && real_.IsFile(to) && !source.empty())
-        WriteTextFile(to, source.substr(0, source.size() / 2));
-    return error_;
-}
+// A write made to fail fails as its target would, having created nothing.
+IFileSystem::Error FaultyFileSystem::FailCopy() const { return error_; }
 
 IFileSystem::Error FaultyFileSystem::RemoveFile(const std::string& path) {
     if (const Error error = Fails("delete " + path, false)) return error;

@@ -33,7 +33,7 @@ public:
     Error RenameFile(const std::string& from, const std::string& to) override;
     Error MoveFileOver(const std::string& from, const std::string& to) override;
     Error OpenCopySource(const std::string& from, std::unique_ptr<CopySource>& source) override;
-    Error WriteCopy(CopySource& source, const std::string& to, Existing existing) override;
+    Error WriteCopy(CopySource& source, const std::string& to) override;
     Error RemoveFile(const std::string& path) override;
     Error SetReadOnly(const std::string& path, bool readOnly) override;
 
@@ -41,7 +41,7 @@ private:
     // Records the operation; the error it is to fail with, or 0.
     Error Fails(const std::string& description, bool needsSpace);
     // A copy made to fail, as the system fails it.
-    Error FailCopy(const std::string& from, const std::string& to, Existing existing);
+    Error FailCopy() const;
 
     Win32FileSystem real_;
     std::vector<std::string> operations_;
