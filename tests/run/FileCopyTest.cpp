@@ -97,7 +97,7 @@ TEST(FileCopy, ReadsASlowSourceInSmallBlocks) {
     ASSERT_TRUE(share.Mounted()) << "the share was not mounted";
     RecordedPace pace;
     Win32FileSystem files(pace);
-    ASSERT_EQ(CopyWhole(files, folder / "share\\Pandex.exe", folder / "Pandex.exe", Existing::Fail), 0u);
+    ASSERT_EQ(CopyWhole(files, folder / "share\\Pandex.exe", folder / "Pandex.exe"), 0u);
     std::vector<std::pair<std::uint64_t, std::uint64_t>> expected = {{256 * KiB, 1024 * KiB}};
     for (std::uint64_t copied = 512 * KiB; copied < 1024 * KiB; copied += 64 * KiB)
         expected.emplace_back(copied, 1024 * KiB);
