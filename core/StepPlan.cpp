@@ -27,5 +27,7 @@ StepPlan PlanStep(const StepFacts& facts) {
     }
     if (facts.installed == Entry::None) return {.plan = Plan::Created, .ownBackup = ownBackup};
     if (facts.namedFile && !facts.backupIsANewFile && !ownBackup) return {.plan = Plan::ThroughBackup};
-    return {.plan = Plan::MovedOver, .ownBackup = ownBackup};
+    return {.plan = Plan::MovedOver,
+            .ownBackup = ownBackup,
+            .asideWhereHeld = facts.backup == Entry::None && !facts.backupIsANewFile};
 }

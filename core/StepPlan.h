@@ -35,6 +35,10 @@ struct StepPlan {
     // The file at the backup's name is the installed file's: deleted once the new file is in, and
     // where nothing is installed, renamed back when no new file comes.
     bool ownBackup = false;
+    // Where the move over is refused (the installed file held open by another program, which
+    // shares its deletion), the installed file goes to its backup, a name that is free, and the
+    // new file takes its name.
+    bool asideWhereHeld = false;
 };
 
 // The run's own reasons for a step that writes nothing, beside the system's codes (an

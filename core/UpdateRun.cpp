@@ -119,7 +119,7 @@ void UpdateRun::Replace(Step step) {
     }
     StepAndPump();
     log_.Copying(step.source, installed_.PathOf(step.installed.path));
-    if (error == 0 && Writes(plan.plan) && newFile) error = CopyIn(step, plan.plan, *newFile, done);
+    if (error == 0 && Writes(plan.plan) && newFile) error = CopyIn(step, plan, *newFile, done);
     if (error == 0) {
         log_.CopyingOk();
         if ((done.backupMade || plan.ownBackup) && installed_.Find(step.backup) == Entry::File)
@@ -164,11 +164,18 @@ bool UpdateRun::ChooseTemporary(Step& step) {
 // The step's one copy: the new file is written whole and onto the disk under the temporary name,
 // then takes the installed name in one step, moved over the installed file or renamed to a name
 // that is free, and never written over one that appeared there since.
-IFileSystem::Error UpdateRun::CopyIn(const Step& step, Plan plan, IFileSystem::CopySource& newFile, Done& done) {
+IFileSystem::Error UpdateRun::CopyIn(const Step& step, const StepPlan& plan, IFileSystem::CopySource& newFile,
+                                     Done& done) {
     if (const IFileSystem::Error error = installed_.Write(newFile, step.temporary)) return error;
     done.writtenAside = true;
-    const IFileSystem::Error error = plan == Plan::MovedOver ? installed_.MoveOver(step.temporary, step.installed)
-                                                             : installed_.Rename(step.temporary, step.installed);
+    IFileSystem::Error error = plan.plan == Plan::MovedOver ? installed_.MoveOver(step.temporary, step.installed)
+                                                            : installed_.Rename(step.temporary, step.installed);
+    // A file that another program holds open, sharing its deletion, can be renamed, not replaced.
+    if (error != 0 && plan.asideWhereHeld && !IFileSystem::IsExistsError(error) &&
+        installed_.Rename(step.installed, step.backup) == 0) {
+        done.backupMade = true;
+        error = installed_.Rename(step.temporary, step.installed);
+    }
     done.writtenAside = error != 0;
     done.nameTaken = IFileSystem::IsExistsError(error);
     return error;

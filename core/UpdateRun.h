@@ -54,7 +54,7 @@ private:
     void Replace(Step step);
     StepFacts Look(Step& step, std::unique_ptr<IFileSystem::CopySource>& newFile);
     bool ChooseTemporary(Step& step);
-    IFileSystem::Error CopyIn(const Step& step, Plan plan, IFileSystem::CopySource& newFile, Done& done);
+    IFileSystem::Error CopyIn(const Step& step, const StepPlan& plan, IFileSystem::CopySource& newFile, Done& done);
     std::string ReasonOf(IFileSystem::Error error, const Step& step);
     void Undo(const Step& step, const StepPlan& plan, const Done& done, IFileSystem::Error error);
     void RemoveLeftovers(const RelativePath& folder);
