@@ -184,6 +184,7 @@ IFileSystem::Error UpdateRun::CopyIn(const Step& step, const StepPlan& plan, IFi
 std::string UpdateRun::ReasonOf(IFileSystem::Error error, const Step& step) {
     switch (error) {
         case IFileSystem::SourceChanged: return "The new file changed while it was copied";
+        case IFileSystem::HasOtherNames: return "The name is a link, or its file has other names too";
         case NameReachesMoreThanOneEntry: return "More than one file of the folder answers to this name";
         case TemporaryNamesTaken: {
             std::string reason = "The temporary names are taken:";

@@ -4,7 +4,8 @@
 // files, folders that refuse renames and deletions, new files that change while copied or fail
 // to be read past their first block, names that reach two entries, and then an installation and
 // a new version (report templates, the named files, names that are another's backup, read-only
-// files, folders in the way, files held open by other programs). After each run the rules of CheckRuns must hold:
+// files, folders in the way, files held open by other programs, an installed file that has other
+// names too). After each run the rules of CheckRuns must hold:
 // nothing lost, nothing else changed, every file whole under its own name after a run without faults, and the log's
 // lines are the run's steps in order.
 //
@@ -110,6 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         AddName(input, scenario, file.subfolder, file.name, true);
         AddName(input, scenario, file.subfolder, std::string("_") + file.name, false);
     }
+    // And one installed file that has other names too: the name's index + 1, or 0 for none (an
+    // input that ends before it has none).
+    if (const int otherNames = input.Byte())
+        scenario.names[static_cast<std::size_t>(otherNames - 1) % scenario.names.size()].otherNamesInstalled = true;
     for (const NameFault& fault : nameFaults) {
         Scenario::Name& name = scenario.names[static_cast<std::size_t>(fault.name) % scenario.names.size()];
         switch (fault.kind) {

@@ -67,9 +67,15 @@ public:
     // set, which no system code has): the source changed size or last-write time while it was
     // copied, or gave more or fewer bytes than its size when it was opened.
     static constexpr Error SourceChanged = 0x20000001;
+    // A refusal of the system layer's own: the name is a link or another reparse point, or its
+    // file has other names too (a hard link), so that a rename, a move over it, a deletion or an
+    // attribute change could reach a file elsewhere. Such a file is in the way, as a folder is.
+    static constexpr Error HasOtherNames = 0x20000002;
     static bool IsExistsError(Error code) {
         return code == 80 /* ERROR_FILE_EXISTS */ || code == 183 /* ERROR_ALREADY_EXISTS */;
     }
+    // RenameFile and MoveFileOver (both names), RemoveFile and SetReadOnly fail with HasOtherNames,
+    // changing nothing, where a name they act on is a link or names a file that has other names.
     virtual Error RemoveFile(const std::string& path) = 0;
     virtual Error SetReadOnly(const std::string& path, bool readOnly) = 0;
 };

@@ -1,6 +1,7 @@
 #include "Win32FileSystem.h"
 
 #include "CodePage.h"
+#include "OwnEntry.h"
 #include "base/Handles.h"
 #include "base/Utf.h"
 
@@ -83,6 +84,29 @@ bool ChangedSinceOpened(const Win32CopySource& source, ULONGLONG copied) {
            now.lastWrite.QuadPart != source.state.lastWrite.QuadPart;
 }
 
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Opens the entry at path itself, shared as the system's own calls share it, for an act through
+// the handle: a link is opened as itself, and refused with the name of a file that has other
+// names too, which the act would reach. A folder is refused as the system refuses to delete one.
+IFileSystem::Error OpenOwnFile(const std::wstring& path, DWORD access, DWORD flags, KernelHandle& file) {
+    file.reset(CreateFileW(path.c_str(), access | FILE_READ_ATTRIBUTES | SYNCHRONIZE, ShareAll, nullptr, OPEN_EXISTING,
+                           OwnEntryFlag | flags, nullptr));
+    if (!file) return GetLastError();
+    return HasThisNameOnly(file.get()) ? 0 : IFileSystem::HasOtherNames;
+}
+
+// Renames the file that handle holds to to, over a file there where replace.
+IFileSystem::Error RenameThrough(HANDLE handle, const std::wstring& to, bool replace) {
+    std::vector<BYTE> buffer(sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t));
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = replace;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(to.size()) * sizeof(wchar_t);
+    std::copy(to.begin(), to.end(), rename->FileName);
+    return Result(SetFileInformationByHandle(handle, FileRenameInfo, rename, static_cast<DWORD>(buffer.size())));
+}
+
 // Deletes the file that handle created, whatever name the system now gives it.
 void DeleteThrough(HANDLE handle) {
     FILE_DISPOSITION_INFO disposition{};
@@ -116,15 +140,25 @@ IFileSystem::Error Win32FileSystem::MakeDirectory(const std::string& path) {
     return Result(CreateDirectoryW(Wide(path).c_str(), nullptr));
 }
 
+// Renames, moves over, deletions and attribute changes act through a handle of the entry itself:
+// the name checked is the name acted on.
 IFileSystem::Error Win32FileSystem::RenameFile(const std::string& from, const std::string& to) {
-    return Result(MoveFileW(Wide(from).c_str(), Wide(to).c_str()));
+    KernelHandle file;
+    if (const Error error = OpenOwnFile(Wide(from), DELETE, 0, file)) return error;
+    return RenameThrough(file.get(), Wide(to), false);
 }
 
 // The replacement is written through to the disk before the call returns: the new file is flushed
-// already, and the backup's deletion that follows must not reach the disk first.
+// already, and the backup's deletion that follows must not reach the disk first. A file that has
+// other names is not replaced either; a rename replaces a name, never what a link at it points to.
 IFileSystem::Error Win32FileSystem::MoveFileOver(const std::string& from, const std::string& to) {
-    return Result(
-        MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    const std::wstring target = Wide(to);
+    KernelHandle replaced;
+    if (const Error error = OpenOwnFile(target, 0, 0, replaced); error == HasOtherNames) return error;
+    replaced.reset();
+    KernelHandle file;
+    if (const Error error = OpenOwnFile(Wide(from), DELETE, FILE_FLAG_WRITE_THROUGH, file)) return error;
+    return RenameThrough(file.get(), target, true);
 }
 
 IFileSystem::Error Win32FileSystem::OpenCopySource(const std::string& from, std::unique_ptr<CopySource>& source) {
@@ -186,13 +220,22 @@ IFileSystem::Error Win32FileSystem::WriteCopy(CopySource& copySource, const std:
 }
 
 IFileSystem::Error Win32FileSystem::RemoveFile(const std::string& path) {
-    return Result(DeleteFileW(Wide(path).c_str()));
+    KernelHandle file;
+    if (const Error error = OpenOwnFile(Wide(path), DELETE, 0, file)) return error;
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    return Result(SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition));
 }
 
 IFileSystem::Error Win32FileSystem::SetReadOnly(const std::string& path, bool readOnly) {
-    const std::wstring wide = Wide(path);
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError();
+    KernelHandle file;
+    if (const Error error = OpenOwnFile(Wide(path), FILE_WRITE_ATTRIBUTES, 0, file)) return error;
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandleEx(file.get(), FileBasicInfo, &basic, sizeof basic)) return GetLastError();
+    const DWORD attributes = basic.FileAttributes;
     const DWORD changed = readOnly ? attributes | FILE_ATTRIBUTE_READONLY : attributes & ~FILE_ATTRIBUTE_READONLY;
-    return Result(SetFileAttributesW(wide.c_str(), changed));
+    // Times of 0 stay as they are; attributes of 0 would too, so none is FILE_ATTRIBUTE_NORMAL.
+    FILE_BASIC_INFO set{};
+    set.FileAttributes = changed ? changed : FILE_ATTRIBUTE_NORMAL;
+    return Result(SetFileInformationByHandle(file.get(), FileBasicInfo, &set, sizeof set));
 }

@@ -42,6 +42,7 @@ TEST(PlantedLinks, TheClaimLocksAndDeletesNothingThroughALinkOrASecondName) {
         UpdaterInstallation install(hard ? "claim-hard-links" : "claim-links");
         if (UnixPath(install.Root()).empty()) GTEST_SKIP() << "needs Wine: the links are made on the Linux side";
         TempFolder elsewhere("elsewhere");
+        const LinuxLinksRemoved links(install.Root());
         const std::string folders[] = {install.AppDir(), install.AppDir() + "Reports\\", install.AppDir() + "doc\\"};
         std::vector<std::string> outside;
         for (const std::string& folder : folders) {
@@ -65,6 +66,7 @@ TEST(PlantedLinks, AFolderThatIsALinkToAnotherOfTheRunsFoldersIsClaimedOnce) {
         UpdaterInstallation install(reportsToTheInstallation ? "reports-link" : "doc-link");
         const std::string app = UnixPath(install.AppDir());
         if (app.empty()) GTEST_SKIP() << "needs Wine: the links are made on the Linux side";
+        const LinuxLinksRemoved links(install.Root());
         if (reportsToTheInstallation)
             OnLinux("cd " + InQuotes(app) + " && mv Reports/* . && rmdir Reports && ln -s . Reports");
         else
@@ -91,6 +93,7 @@ TEST(PlantedLinks, TheFailedStartsLineGoesToTheRunsOwnLogWhateverIsThenAtItsName
         DeleteFileA((install.AppDir() + "ostrellib.exe").c_str());
         DeleteFileA((install.SourceDir() + "ostrellib.exe").c_str());
         TempFolder elsewhere("elsewhere");
+        const LinuxLinksRemoved links(install.Root());
         const std::string commands = elsewhere / "nightly.cmd";
         WriteTextFile(commands, "@echo off\r\n");
         const std::string log = install.AppDir() + "OstrelUpdater.log";
@@ -120,6 +123,38 @@ TEST(PlantedLinks, TheFailedStartsLineGoesToTheRunsOwnLogWhateverIsThenAtItsName
         ASSERT_GE(written.size(), lastLine.size()) << hard;
         EXPECT_EQ(written.substr(written.size() - lastLine.size()), lastLine) << hard;
     }
+}
+
+// Hard links made by a user who may write the installation: one at a backup's name, to a
+// read-only file elsewhere, and one at an installed name. Neither file elsewhere changes, its
+// read-only attribute included: the template beside the first is replaced and the link stays as
+// an old backup would that cannot be deleted; the second is in the way, and its step fails with
+// its reason. Hard links behave under Wine as on Windows.
+TEST(PlantedLinks, AFileThatHasOtherNamesIsNeitherChangedNorDeleted) {
+    UpdaterInstallation install("other-names");
+    TempFolder elsewhere("elsewhere");
+    const std::string readOnly = elsewhere / "settings.ini";
+    const std::string other = elsewhere / "tool.exe";
+    WriteTextFile(readOnly, "precious");
+    ASSERT_TRUE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+    WriteTextFile(other, "precious tool");
+    ASSERT_TRUE(CreateHardLinkA((install.AppDir() + "Reports\\_a.fr3").c_str(), readOnly.c_str(), nullptr));
+    ASSERT_TRUE(DeleteFileA((install.AppDir() + "Pandex.exe").c_str()));
+    ASSERT_TRUE(CreateHardLinkA((install.AppDir() + "Pandex.exe").c_str(), other.c_str(), nullptr));
+
+    ASSERT_EQ(install.Run(Arguments(install)), 0u);
+    EXPECT_EQ(ReadTextFile(readOnly), "precious");
+    EXPECT_TRUE(IsReadOnly(readOnly)) << "the file elsewhere lost its read-only attribute";
+    EXPECT_EQ(ReadTextFile(other), "precious tool");
+    EXPECT_EQ(install.Installed("Reports\\_a.fr3"), "precious");
+    EXPECT_EQ(install.Installed("Reports\\a.fr3"), install.NewContentOf("Reports\\a.fr3"));
+    EXPECT_EQ(install.Installed("Pandex.exe"), "precious tool");
+    const std::string reason = "The name is a link, or its file has other names too";
+    std::string expected = install.ExpectedLog(Arguments(install));
+    const std::string succeeded = install.SucceededGroup("Pandex.exe");
+    expected.replace(expected.find(succeeded), succeeded.size(), install.FailedGroup("Pandex.exe", reason));
+    EXPECT_EQ(install.LogBytes(), expected);
+    EXPECT_EQ(install.MainProgramStarts(30000).size(), 1u);
 }
 
 // The new version's folder given as a pipe of a server the test runs: the updater reaches it,

@@ -147,6 +147,7 @@ ModelFileSystem::Error ModelFileSystem::RenameFile(const std::string& from, cons
     if (!source) return Done(ParentIsFolder(from) ? FileNotFound : PathNotFound);
     if (IsLocked(from)) return Done(SharingViolation);
     if (RefusesRenames(from)) return Done(AccessDenied);
+    if (HasOtherNamesAt(from)) return Done(HasOtherNames);
     if (!ParentIsFolder(to)) return Done(PathNotFound);
     const std::string fromKey = Key(from);
     const std::string toKey = Key(to);
@@ -181,6 +182,8 @@ ModelFileSystem::Error ModelFileSystem::MoveFileOver(const std::string& from, co
     if (!ParentIsFolder(to)) return Done(PathNotFound);
     if (IsLocked(from) || IsLocked(to)) return Done(SharingViolation);
     const Entry* target = At(to);
+    if ((target && HasOtherNamesAt(to)) || (!source->directory && !RefusesRenames(from) && HasOtherNamesAt(from)))
+        return Done(HasOtherNames);
     if (source->directory || RefusesRenames(from) || RefusesRenames(to) ||
         (target && (target->directory || target->readOnly)))
         return Done(AccessDenied);
@@ -252,7 +255,9 @@ ModelFileSystem::Error ModelFileSystem::RemoveFile(const std::string& path) {
     if (fault) return Done(fault);
     const Entry* entry = At(path);
     if (!entry) return Done(ParentIsFolder(path) ? FileNotFound : PathNotFound);
-    if (entry->directory || entry->readOnly || RefusesRenames(path)) return Done(AccessDenied);
+    if (entry->directory || RefusesRenames(path)) return Done(AccessDenied);
+    if (HasOtherNamesAt(path)) return Done(HasOtherNames);
+    if (entry->readOnly) return Done(AccessDenied);
     if (IsLocked(path)) return Done(SharingViolation);
     entries_.erase(Key(path));
     return Done(0);
@@ -266,6 +271,7 @@ ModelFileSystem::Error ModelFileSystem::SetReadOnly(const std::string& path, boo
     if (!entry) return Done(ParentIsFolder(path) ? FileNotFound : PathNotFound);
     if (entry->directory) return Done(AccessDenied);
     if (IsLocked(path)) return Done(SharingViolation);
+    if (HasOtherNamesAt(path)) return Done(HasOtherNames);
     entry->readOnly = readOnly;
     return Done(0);
 }

@@ -12,8 +12,9 @@
 // a file replaces it in one step, a read-only file can be neither deleted nor moved over, a copy
 // creates its file and fails where anything is at its name, a copy from a folder fails, a file
 // held open by another program (a lock) refuses to be renamed, copied or deleted, and a full disk
-// fails a copy, which then takes back the file it created. Paths are full, "C:\folder\name"; a
-// trailing "\" names the same folder.
+// fails a copy, which then takes back the file it created, and a file that has other names too is
+// neither renamed, moved over, deleted nor changed. Paths are full, "C:\folder\name"; a trailing
+// "\" names the same folder.
 //
 // A copy is two operations: its source's opening, which reads its first block, and its write. A
 // fault at the opening is the source's refusal, one at the write the target's.
@@ -64,6 +65,13 @@ public:
         twins_.push_back({path, false, content, false});
     }
     const std::vector<Entry>& Twins() const { return twins_; }
+    // The file at path has other names too, beyond the folders a run sees (a hard link made
+    // elsewhere), or path is a link: renaming it, moving it or another file over it, deleting it
+    // and changing its attribute fail with HasOtherNames, as the Win32 file system's do.
+    void GiveOtherNames(const std::string& path) { otherNames_.insert(Key(path)); }
+    bool HasOtherNamesAt(const std::string& path) const { return otherNames_.count(Key(path)) != 0; }
+    // Every file from here on taken as a file of one name, as by a system that does not tell.
+    void ForgetOtherNames() { otherNames_.clear(); }
     // No faults from here on, and the count starts again: the next run's. The faults of names
     // and the twins stay.
     void ClearFaults();
@@ -104,6 +112,7 @@ private:
     std::map<std::string, std::string> changing_;
     std::map<std::string, unsigned long> failingReads_;
     std::set<std::string> locked_;
+    std::set<std::string> otherNames_;
     std::vector<std::string> journal_;
     int operations_ = 0;
     int failAt_ = -1;

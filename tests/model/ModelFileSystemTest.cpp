@@ -219,6 +219,25 @@ TEST(ModelFileSystem, NamesThatReachTwoEntriesAreListedTwiceAndLeftAsTheyWere) {
 // old content stays; the new "_a.fr3" goes in.
 // No backup is made at a name the new version brings: the installed file is replaced by a move
 // over it, and the other name comes in by its own step.
+// As the Win32 file system's run tests show under Wine (OtherNames): a file that has other names
+// too is neither renamed, moved, moved over, deleted nor made writable.
+TEST(ModelFileSystem, AFileThatHasOtherNamesIsNeitherRenamedMovedDeletedNorChanged) {
+    Folder folder;
+    ModelFileSystem& files = folder.files;
+    files.GiveOtherNames("C:\\f\\ro.fr3");
+    EXPECT_EQ(files.RenameFile("C:\\f\\ro.fr3", "C:\\f\\free.fr3"), IFileSystem::HasOtherNames);
+    EXPECT_EQ(files.MoveFileOver("C:\\f\\ro.fr3", "C:\\f\\a.fr3"), IFileSystem::HasOtherNames);
+    EXPECT_EQ(files.MoveFileOver("C:\\f\\a.fr3", "C:\\f\\ro.fr3"), IFileSystem::HasOtherNames);
+    EXPECT_EQ(files.RemoveFile("C:\\f\\ro.fr3"), IFileSystem::HasOtherNames);
+    EXPECT_EQ(files.SetReadOnly("C:\\f\\ro.fr3", false), IFileSystem::HasOtherNames);
+    const ModelFileSystem::Entry* kept = files.Find("C:\\f\\ro.fr3");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept->readOnly);
+    EXPECT_EQ(folder.Content("C:\\f\\ro.fr3"), "read-only");
+    EXPECT_EQ(folder.Content("C:\\f\\a.fr3"), "a");
+    EXPECT_EQ(folder.Content("C:\\f\\free.fr3"), "(none)");
+}
+
 TEST(ModelFileSystem, NoBackupIsMadeAtANameTheNewVersionBringsAndBothComeIn) {
     ModelInstallation install;
     install.files.AddFile(Source + "Reports\\_a.fr3", "new underscored");

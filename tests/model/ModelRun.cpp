@@ -166,6 +166,9 @@ public:
             if ((name.twinInstalled && In(original, AppDir + name.installed)) || sourceTwin)
                 twins_.insert(Key(name.source));
             if (name.changesWhileCopied) changing_.insert(Key(SourceDir + name.source));
+            if (const Entry* first = In(original, AppDir + name.installed);
+                name.otherNamesInstalled && first && !first->directory)
+                otherNames_.insert(Key(AppDir + name.installed));
             // A new file whose reads fail, or whose writer has not yet changed it, cannot be brought.
             const Entry* fresh = In(before, SourceDir + name.source);
             if (name.readFailsPastFirstBlock ||
@@ -194,6 +197,7 @@ public:
 
     std::string Problems() {
         NothingElseChanged();
+        OtherNamesKept();
         for (const std::string& name : names_) EachNameKept(name);
         TheLogIsTheSteps();
         return problems_;
@@ -258,6 +262,16 @@ private:
         }
     }
 
+    // A file that has other names too is another's as well: the run neither renames, moves over
+    // nor deletes it, nor changes its attribute.
+    void OtherNamesKept() {
+        for (const std::string& key : otherNames_) {
+            if (!Same(In(original_, key), In(after_, key)))
+                Fail("changed through a name whose file has other names: " + In(original_, key)->path + " held " +
+                     Shown(In(original_, key)) + ", now " + Shown(In(after_, key)));
+        }
+    }
+
     // The file a name must keep is never lost: whole, its attribute included, under its own name,
     // or, after a run with faults, under its backup's name or a name of no one's beside it. A file
     // is never left in part under an installed name, but by a run cut short as it wrote it there,
@@ -306,10 +320,12 @@ private:
 
         if (version) {
             // Beside twins, or in a folder that refuses renames, a backup without its installed
-            // file stays where it is.
-            bool kept = atName || (leftAsItWas && Holds(backup, version, backupPath)) ||
-                        (!was && (twinned || twins_.count(Key(backupName)) || Refusing(path)) &&
-                         Holds(backup, version, backupPath));
+            // file stays where it is, and so does one that has other names too.
+            bool kept =
+                atName || (leftAsItWas && Holds(backup, version, backupPath)) ||
+                (!was &&
+                 (twinned || twins_.count(Key(backupName)) || Refusing(path) || otherNames_.count(Key(backupPath))) &&
+                 Holds(backup, version, backupPath));
             if (!clean_) {
                 kept = kept || (!backupIsRunName && Holds(backup, version, backupPath));
                 for (const auto& [key, entry] : after_) {
@@ -335,7 +351,8 @@ private:
             // A name beside one that reaches two entries may be left alone too.
             const bool stuck = (was && !was->directory && (IsFolderIn(before_, backupPath) || backupIsRunName)) ||
                                Refusing(path) || (!was && TemporariesTaken(name)) || twinned ||
-                               twins_.count(Key(backupName)) || unreadable_.count(Key(name));
+                               twins_.count(Key(backupName)) || unreadable_.count(Key(name)) ||
+                               otherNames_.count(Key(path));
             if (fresh && (folder.empty() || IsFolderIn(after_, AppDir + folder)) && !(was && was->directory) &&
                 !stuck && !Holds(now, fresh, path))
                 Fail("not brought by a run without faults: " + name + " holds " + Shown(now));
@@ -447,6 +464,7 @@ private:
     std::vector<std::string> names_;
     std::set<std::string> runNames_;         // by key
     std::set<std::string> twins_;            // the names that reach two entries, by key
+    std::set<std::string> otherNames_;       // by key, the installed files that have other names too
     std::set<std::string> changing_;         // by key, the new files that another writer changes
     std::set<std::string> unreadable_;       // the names whose new file a copy cannot read whole, by key
     std::set<std::string> refusingFolders_;  // by key, the folders whose entries stay where they are
@@ -498,6 +516,9 @@ void Build(ModelFileSystem& files, const Scenario& scenario) {
             files.AddTwin(AppDir + TwinOf(name.installed), "twin " + Key(name.installed));
         if (name.twinInSource && files.Find(SourceDir + name.source))
             files.AddTwin(SourceDir + TwinOf(name.source), "twin " + Key(name.source));
+        const ModelFileSystem::Entry* installed = files.Find(AppDir + name.installed);
+        if (name.otherNamesInstalled && installed && !installed->directory)
+            files.GiveOtherNames(AppDir + name.installed);
     }
     for (const std::string& folder : scenario.refusingRenames) files.RefuseRenamesIn(AppDir + folder);
 }

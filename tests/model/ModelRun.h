@@ -26,6 +26,9 @@ struct Scenario {
         unsigned long readFailsPastFirstBlock = 0;
         bool twinInstalled = false;
         bool twinInSource = false;
+        // The installed file has other names too, beyond the installation (a hard link to a file
+        // elsewhere, whose content and attribute are that file's).
+        bool otherNamesInstalled = false;
     };
     std::vector<Name> names;
     bool docFolder = true;      // the installation's "doc\"

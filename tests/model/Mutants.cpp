@@ -26,6 +26,7 @@ const std::vector<std::string> Names = {
     "UNLISTED_SOURCE_TAKEN_AS_SINGLE",
     "LEFTOVER_KEPT_BESIDE_TWINS",
     "BROUGHT_BUT_LOGGED_FAILED",
+    "OTHER_NAMES_IGNORED",
 };
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('\\') + 1); }
@@ -81,10 +82,10 @@ UpdateRun::Planner PlannerOf(Mutant mutant) {
     }
 }
 
-MutantFileSystem::MutantFileSystem(Mutant mutant, IFileSystem& files, const ModelFileSystem& model,
-                                   const std::string& appDir, const std::string& sourceDir,
-                                   const std::vector<std::string>& names)
+MutantFileSystem::MutantFileSystem(Mutant mutant, IFileSystem& files, ModelFileSystem& model, const std::string& appDir,
+                                   const std::string& sourceDir, const std::vector<std::string>& names)
     : mutant_(mutant), files_(files), model_(model), appDir_(appDir), sourceDir_(sourceDir) {
+    if (mutant == Mutant::OtherNamesIgnored) model.ForgetOtherNames();
     std::vector<std::string> all = names;
     for (const NamedFile& file : NamedFiles) all.push_back(std::string(file.subfolder) + file.name);
     for (const std::string& name : all) {

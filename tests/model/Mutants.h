@@ -26,6 +26,7 @@ enum class Mutant {
     UnlistedSourceTakenAsSingle,  // a name in a folder that could not be listed taken as one
     LeftoverKeptBesideTwins,      // a cut's leftover kept where the step's names reach two entries
     BroughtButLoggedFailed,       // the new file moved in, and the step told it failed
+    OtherNamesIgnored,            // a file that has other names renamed, moved over, deleted, made writable
 };
 
 // By its name in upper case with underscores, "BACKUP_DELETED_AT_ONCE"; Mutant::None for "".
@@ -36,11 +37,12 @@ const std::vector<std::string>& MutantNames();
 UpdateRun::Planner PlannerOf(Mutant mutant);
 
 // The operations' variants: passes every call on to files but where mutant changes it. It peeks
-// at model, without counting an operation, and knows the installation's names (relative to
+// at model, without counting an operation (OtherNamesIgnored makes it forget which files have
+// other names, as a system layer without that rule would), and knows the installation's names (relative to
 // appDir, the new version's at sourceDir) to tell whose temporary file a name is.
 class MutantFileSystem : public IFileSystem {
 public:
-    MutantFileSystem(Mutant mutant, IFileSystem& files, const ModelFileSystem& model, const std::string& appDir,
+    MutantFileSystem(Mutant mutant, IFileSystem& files, ModelFileSystem& model, const std::string& appDir,
                      const std::string& sourceDir, const std::vector<std::string>& names);
 
     Error Enumerate(const std::string& pattern, const EachEntry& each) override;

@@ -40,6 +40,11 @@ void OnLinux(const std::string& command) {
     ASSERT_FALSE(WaitForFile(marker / "done", RunLimitMs).empty()) << command;
 }
 
+LinuxLinksRemoved::~LinuxLinksRemoved() {
+    if (const std::string unix = UnixPath(folder_); !unix.empty())
+        OnLinux("find " + InQuotes(unix) + " -type l -delete");
+}
+
 // The program's Linux process is the one whose first argument is its Windows path; it is found
 // before the file appears, so that the stop comes the moment it does. grep looks for it as a
 // pattern that does not match itself (every "\\" doubled), and the script takes the path from its

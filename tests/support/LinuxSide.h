@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The Linux side of the machine that Wine runs on, for tests that make there what Windows
@@ -13,6 +14,20 @@ std::string UnixPath(const std::string& path);
 std::string InQuotes(const std::string& text);
 // Runs command with /bin/sh and waits for its end.
 void OnLinux(const std::string& command);
+// Takes away, on the Linux side, every link under folder when it ends: Win32 calls there follow
+// a Unix link (Wine deletes its target), so removing the folder would leave the links behind and
+// reach what they point to.
+class LinuxLinksRemoved {
+public:
+    explicit LinuxLinksRemoved(std::string folder) : folder_(std::move(folder)) {}
+    ~LinuxLinksRemoved();
+    LinuxLinksRemoved(const LinuxLinksRemoved&) = delete;
+    LinuxLinksRemoved& operator=(const LinuxLinksRemoved&) = delete;
+
+private:
+    std::string folder_;
+};
+
 // Stops the running program (its Windows path, as it was started) for stopMs the moment file
 // appears, as a loaded machine stalls a program, and lets it go on: made on the Linux side in the
 // background (SIGSTOP, SIGCONT), through a shell script written to script, which marks the stop

@@ -167,6 +167,7 @@ TEST(InstallationClaim, ANameThatIsALinkIsInTheWay) {
             TempFolder elsewhere("claim-elsewhere");
             const std::string outside = elsewhere / "precious.txt";
             if (UnixPath(outside).empty()) GTEST_SKIP() << "needs Wine: the link is made on the Linux side";
+            const LinuxLinksRemoved links(folder.Path());
             if (targetExists) WriteTextFile(outside, "precious");
             OnLinux("ln -s " + InQuotes(UnixPath(outside)) + " " + InQuotes(UnixPath(folder.Path()) + "/" + name));
             {
@@ -187,6 +188,7 @@ TEST(InstallationClaim, ANameThatIsALinkIsInTheWay) {
 TEST(InstallationClaim, AFolderReachedTwiceIsClaimedOnce) {
     TempFolder folder("claim-twice");
     if (UnixPath(folder.Path()).empty()) GTEST_SKIP() << "needs Wine: the link is made on the Linux side";
+    const LinuxLinksRemoved links(folder.Path());
     MakeFolder(folder / "Reports");
     OnLinux("ln -s " + InQuotes(UnixPath(folder / "Reports")) + " " + InQuotes(UnixPath(folder.Path()) + "/doc") +
             " && ln -s " + InQuotes(UnixPath(folder.Path())) + " " + InQuotes(UnixPath(folder.Path()) + "/up"));
