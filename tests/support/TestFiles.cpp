@@ -1,5 +1,7 @@
 #include "TestFiles.h"
 
+#include "LinuxSide.h"
+
 #include "base/FileStream.h"
 #include "base/Handles.h"
 #include "base/Utf.h"
@@ -23,7 +25,13 @@ TempFolder::TempFolder(const std::string& label, const std::string& parent) {
     MakeFolder(path_);
 }
 
-TempFolder::~TempFolder() { RemoveTree(path_); }
+// What Windows cannot take away goes from the Linux side, where removal never follows a link: a
+// test's links (to a file gone, to a folder, to the folder itself) stay after RemoveTree, and
+// the folder with them.
+TempFolder::~TempFolder() {
+    RemoveTree(path_);
+    if (PathExists(path_)) OnLinux("rm -rf " + InQuotes(UnixPath(path_)));
+}
 
 void WriteTextFile(const std::string& path, const std::string& content) {
     MakeFolder(DirectoryPart(path));
