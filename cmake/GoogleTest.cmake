@@ -11,7 +11,12 @@ include(GoogleTest)
 # ("unit.", "run.", "e2e.", "resources."): a suite added to a program runs without being listed
 # here. The list is read from each program under Wine when ctest starts, and again only after
 # the program was rebuilt (under Wine in the Windows build, its cross-compiling emulator).
+# Each call's list of names goes into a variable of its own, listed in the global property
+# OSTREL_GTEST_LISTS, for tests/test-limits.cmake to give every case its time limit.
 function(discover_gtests program prefix)
+    get_property(lists GLOBAL PROPERTY OSTREL_GTEST_LISTS)
+    list(LENGTH lists count)
+    set_property(GLOBAL APPEND PROPERTY OSTREL_GTEST_LISTS ostrel_gtests_${count})
     gtest_discover_tests(${program} TEST_PREFIX ${prefix}. NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                         ${ARGN})
+                         TEST_LIST ostrel_gtests_${count} ${ARGN})
 endfunction()
