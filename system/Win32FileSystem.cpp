@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -26,7 +27,7 @@ constexpr DWORD CopyBufferSize = 256 << 10;
 // A source that gives a block slowly (a share over a slow network, which serves a read in several
 // requests) is read on in small blocks, so that the window, which runs its messages between the
 // blocks, waits about as long as one request takes.
-constexpr DWORD SlowBlockMs = 50;
+constexpr std::chrono::milliseconds SlowBlock{50};
 constexpr DWORD SlowSourceBlockSize = 64 << 10;
 // The new version's folder may name a pipe (\\.\pipe\...): its server may learn who the updater is,
 // never act as it.
@@ -61,16 +62,29 @@ public:
     std::vector<char> buffer;
     DWORD got = 0;                 // bytes in buffer, from the file's start while firstBlockReady
     bool firstBlockReady = false;  // a write takes the first block and reads on
+    bool slow = false;             // a read took long: the rest comes in small blocks
 
-    DWORD Read() { return Read(static_cast<DWORD>(buffer.size())); }
-    DWORD Read(DWORD size) { return ReadFile(file.get(), buffer.data(), size, &got, nullptr) ? 0 : GetLastError(); }
+    DWORD Read() { return Read(slow ? SmallBlock() : static_cast<DWORD>(buffer.size())); }
+    // The first block is a small one, so that a slow source shows itself before the window has
+    // waited for more than one small block.
+    DWORD ReadFirst() { return Read(SmallBlock()); }
     // The first block again, for a write after one that failed.
     DWORD Rewind() {
         if (firstBlockReady) return 0;
         LARGE_INTEGER start{};
         if (!SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) return GetLastError();
-        const DWORD error = Read();
+        const DWORD error = ReadFirst();
         firstBlockReady = error == 0;
+        return error;
+    }
+
+private:
+    DWORD SmallBlock() const { return std::min(static_cast<DWORD>(buffer.size()), SlowSourceBlockSize); }
+    // Timed with the performance counter: under Wine the tick count moves only now and then.
+    DWORD Read(DWORD size) {
+        const auto start = std::chrono::steady_clock::now();
+        const DWORD error = ReadFile(file.get(), buffer.data(), size, &got, nullptr) ? 0 : GetLastError();
+        slow = slow || std::chrono::steady_clock::now() - start > SlowBlock;
         return error;
     }
 };
@@ -170,7 +184,7 @@ IFileSystem::Error Win32FileSystem::OpenCopySource(const std::string& from, std:
     if (const DWORD error = GetState(opened->file.get(), opened->state)) return error;
     // A file smaller than the buffer takes one of its own size, never an empty one.
     opened->buffer.resize(static_cast<std::size_t>(std::min<ULONGLONG>(CopyBufferSize, opened->state.size + 1)));
-    if (const DWORD error = opened->Read()) return error;
+    if (const DWORD error = opened->ReadFirst()) return error;
     opened->firstBlockReady = true;
     source = std::move(opened);
     return 0;
@@ -194,15 +208,12 @@ IFileSystem::Error Win32FileSystem::WriteCopy(CopySource& copySource, const std:
     };
 
     ULONGLONG copied = 0;
-    DWORD blockSize = static_cast<DWORD>(source.buffer.size());
     while (source.got > 0) {
         DWORD written = 0;
         if (!WriteFile(target.get(), source.buffer.data(), source.got, &written, nullptr)) return fail(GetLastError());
         if (written != source.got) return fail(ERROR_DISK_FULL);
         copied += written;
-        const ULONGLONG readStart = GetTickCount64();
-        if (const DWORD error = source.Read(blockSize)) return fail(error);
-        if (GetTickCount64() - readStart > SlowBlockMs) blockSize = std::min(blockSize, SlowSourceBlockSize);
+        if (const DWORD error = source.Read()) return fail(error);
         // A large file or a slow share would otherwise keep the window from its messages for the
         // whole copy.
         if (source.got > 0 && pace_) pace_->Copied(copied, source.state.size);

@@ -58,20 +58,22 @@ public:
 };
 
 // A copy of more than one block gives its pace a turn after each but the last, with the bytes
-// written; one of a single block gives none, so that a run of small files costs what it did.
+// written: a first block of 64 KiB, then blocks of 256 KiB. One of a single block gives none, so
+// that a run of small files costs what it did.
 TEST(FileCopy, GivesItsPaceATurnBetweenItsBlocks) {
     TempFolder folder("copy-pace");
-    constexpr std::uint64_t Block = 256 << 10;
+    constexpr std::uint64_t KiB = 1024;
     struct Case {
         std::uint64_t size;
         std::vector<std::pair<std::uint64_t, std::uint64_t>> expected;
     };
     const Case cases[] = {
         {0, {}},
-        {4096, {}},
-        {Block, {}},
-        {Block + 1, {{Block, Block + 1}}},
-        {3 * Block + 17, {{Block, 3 * Block + 17}, {2 * Block, 3 * Block + 17}, {3 * Block, 3 * Block + 17}}},
+        {4 * KiB, {}},
+        {64 * KiB, {}},
+        {64 * KiB + 1, {{64 * KiB, 64 * KiB + 1}}},
+        {256 * KiB, {{64 * KiB, 256 * KiB}}},
+        {768 * KiB + 17, {{64 * KiB, 768 * KiB + 17}, {320 * KiB, 768 * KiB + 17}, {576 * KiB, 768 * KiB + 17}}},
     };
     for (const Case& c : cases) {
         const std::string source = folder / ("source-" + std::to_string(c.size));
@@ -84,8 +86,8 @@ TEST(FileCopy, GivesItsPaceATurnBetweenItsBlocks) {
     }
 }
 
-// From a share that gives a block slowly the copy reads on in blocks of 64 KiB: the window waits
-// for one of them, not for four. Every read of this share takes 60 ms at least.
+// From a share that gives a block slowly the copy reads on in blocks of 64 KiB, as its first: the
+// window waits for one of them, not for four. Every read of this share takes 60 ms at least.
 TEST(FileCopy, ReadsASlowSourceInSmallBlocks) {
     TempFolder folder("copy-slow");
     constexpr std::uint64_t KiB = 1024;
@@ -98,8 +100,8 @@ TEST(FileCopy, ReadsASlowSourceInSmallBlocks) {
     RecordedPace pace;
     Win32FileSystem files(pace);
     ASSERT_EQ(CopyWhole(files, folder / "share\\Pandex.exe", folder / "Pandex.exe"), 0u);
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> expected = {{256 * KiB, 1024 * KiB}};
-    for (std::uint64_t copied = 512 * KiB; copied < 1024 * KiB; copied += 64 * KiB)
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> expected;
+    for (std::uint64_t copied = 64 * KiB; copied < 1024 * KiB; copied += 64 * KiB)
         expected.emplace_back(copied, 1024 * KiB);
     EXPECT_EQ(pace.calls, expected);
     EXPECT_EQ(ReadTextFile(folder / "Pandex.exe"), std::string(1024 * KiB, 'p'));
