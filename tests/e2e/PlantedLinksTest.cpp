@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 // The built updater in an installation where a user who may write some of its folders has put
@@ -180,6 +181,67 @@ TEST(PipeSource, AServerOfTheNewVersionsFolderCannotActAsTheUpdater) {
     ExpectIdentificationAtMost(level);
     EXPECT_EQ(install.Installed("Pandex.exe"), install.OldContentOf("Pandex.exe"));
     EXPECT_EQ(install.MainProgramStarts(30000).size(), 1u);
+}
+
+// The main program's start by an elevated updater. With a desktop user's shell there, it runs
+// under that shell, as from a shortcut: with the user's token, not elevated, and with the command
+// line, show state, environment and current directory of every start. Without a shell, or from
+// an updater that is not elevated, it is the updater's own child, as ever. Wine runs every
+// program elevated, with the limited token of the same user linked to it, and has no shell
+// window: here a stand-in of the test's own, run with that limited token, is the shell, and an
+// updater started with it is one that is not elevated. What Wine cannot show is a shell of
+// another user (an administrator's elevation over a standard user's desktop).
+TEST(ElevatedStart, TheMainProgramRunsAsTheDesktopUserWhereTheUpdaterIsElevatedAndAShellIsThere) {
+    struct Case {
+        const char* what;
+        bool shell;
+        bool elevated;
+    };
+    for (const Case c : {Case{"elevated, under the shell", true, true}, Case{"elevated, no shell", false, true},
+                         Case{"not elevated, beside the shell", true, false}}) {
+        UpdaterInstallation install("elevated-start");
+        TempFolder elsewhere("elevated-start-cwd");
+        const std::string ready = install.Root() + "\\shell.ready";
+        const std::string stop = install.Root() + "\\shell.stop";
+        const std::string shellProgram = BuiltProgram("standin_shell.exe");
+        std::unique_ptr<ChildProcess> shell;
+        if (c.shell) {
+            shell = std::make_unique<ChildProcess>(
+                shellProgram, Quote(shellProgram) + " " + Quote(ready) + " " + Quote(stop),
+                StartOptions{.showState = -1, .currentDir = "", .extraEnvironment = {}, .asDesktopUser = true});
+            ASSERT_TRUE(shell->Started()) << c.what << ": no limited token to start the shell with";
+            ASSERT_FALSE(WaitForFile(ready, 30000).empty()) << c.what << ": the shell did not start";
+        }
+        struct StopShell {
+            const std::string& stop;
+            ~StopShell() { WriteTextFile(stop, ""); }
+        } stopShell{stop};
+
+        const std::string arguments = " " + Quote(install.SourceDir());
+        ChildProcess updater(install.Updater(), Quote(install.Updater()) + arguments,
+                             StartOptions{.showState = -1,
+                                          .currentDir = elsewhere.Path(),
+                                          .extraEnvironment = {"OSTREL_STANDIN_NOTE=from the updater"},
+                                          .asDesktopUser = !c.elevated});
+        ASSERT_TRUE(updater.Started()) << c.what;
+        ASSERT_EQ(updater.WaitForExit(RunLimitMs), 0u) << c.what;
+        EXPECT_EQ(install.LogBytes(), install.ExpectedLog(arguments)) << c.what;
+        const std::vector<std::string> starts = install.MainProgramStarts(30000);
+        ASSERT_EQ(starts.size(), 1u) << c.what;
+        const std::string& start = starts[0];
+        EXPECT_EQ(start.substr(0, start.find("|time=")),
+                  "cmd=" + Quote(install.AppDir() + "ostrellib.exe") + "|cwd=" + elsewhere.Path() +
+                      "|flags=" + std::to_string(STARTF_USESHOWWINDOW) + "|show=" + std::to_string(SW_SHOW))
+            << c.what;
+        const std::string parent = c.shell && c.elevated ? ReadTextFile(ready) : std::to_string(updater.Id());
+        const bool elevatedStart = c.elevated && !c.shell;
+        EXPECT_NE(
+            start.find("|parent=" + parent + "|elevated=" + (elevatedStart ? "1" : "0") + "|note=from the updater"),
+            std::string::npos)
+            << c.what << ": " << start;
+        WriteTextFile(stop, "");
+        EXPECT_TRUE(!shell || shell->WaitForExit(30000) == 0u) << c.what;
+    }
 }
 
 }  // namespace

@@ -31,6 +31,21 @@ std::vector<wchar_t> EnvironmentWith(const std::vector<std::string>& extra) {
     return block;
 }
 
+// A primary token of the limited token linked to this process's own; null where there is none.
+KernelHandle DesktopUsersToken() {
+    HANDLE own = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &own)) return KernelHandle();
+    const KernelHandle owned(own);
+    TOKEN_LINKED_TOKEN linked{};
+    DWORD size = 0;
+    if (!GetTokenInformation(own, TokenLinkedToken, &linked, sizeof linked, &size)) return KernelHandle();
+    const KernelHandle limited(linked.LinkedToken);
+    HANDLE primary = nullptr;
+    if (!DuplicateTokenEx(limited.get(), TOKEN_ALL_ACCESS, nullptr, SecurityImpersonation, TokenPrimary, &primary))
+        return KernelHandle();
+    return KernelHandle(primary);
+}
+
 struct WindowSearch {
     DWORD processId;
     const char* className;
@@ -63,9 +78,17 @@ ChildProcess::ChildProcess(const std::string& exePath, const std::string& comman
     std::vector<wchar_t> environment = EnvironmentWith(options.extraEnvironment);
     const std::wstring currentDir = WideFromUtf8(options.currentDir);
     PROCESS_INFORMATION started{};
-    if (CreateProcessW(exePath.empty() ? nullptr : WideFromUtf8(exePath).c_str(), line.data(), nullptr, nullptr, FALSE,
-                       CREATE_UNICODE_ENVIRONMENT, environment.data(),
-                       currentDir.empty() ? nullptr : currentDir.c_str(), &startup, &started)) {
+    const std::wstring program = WideFromUtf8(exePath);
+    const KernelHandle token = options.asDesktopUser ? DesktopUsersToken() : KernelHandle();
+    if (options.asDesktopUser && !token) return;
+    const BOOL made =
+        token ? CreateProcessAsUserW(token.get(), exePath.empty() ? nullptr : program.c_str(), line.data(), nullptr,
+                                     nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                                     currentDir.empty() ? nullptr : currentDir.c_str(), &startup, &started)
+              : CreateProcessW(exePath.empty() ? nullptr : program.c_str(), line.data(), nullptr, nullptr, FALSE,
+                               CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                               currentDir.empty() ? nullptr : currentDir.c_str(), &startup, &started);
+    if (made) {
         process_.reset(started.hProcess);
         KernelHandle thread(started.hThread);
         id_ = started.dwProcessId;

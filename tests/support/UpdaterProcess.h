@@ -15,6 +15,9 @@ struct StartOptions {
     int showState = -1;                         // STARTUPINFO's wShowWindow; -1 gives none
     std::string currentDir;                     // empty: the test's own
     std::vector<std::string> extraEnvironment;  // "NAME=value", added to the test's own
+    // With the limited token linked to the test's own: as the desktop user, not elevated, where
+    // the test runs elevated (Wine runs every program so).
+    bool asDesktopUser = false;
 };
 
 // A program of the build started as a current program starts another, by CreateProcessW with an
