@@ -82,6 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 faults.failFromThen = input.Below(2) == 1;
                 faults.failAt = input.Below(Operations);
                 faults.error = Errors[input.Below(static_cast<int>(std::size(Errors)))];
+                // A sharing violation once is one the retries absorb.
+                faults.brief = faults.error == 32 && !faults.failFromThen;
                 break;
             case 3: faults.diskFullFrom = input.Below(Operations); break;
             default: break;

@@ -36,6 +36,7 @@ struct Operation {
     bool copy = false;     // the writing of a copy, its source open
     bool changes = false;  // it changed the tree: done, and neither a listing, a question nor an opening
     bool failed = false;
+    bool retried = false;  // one that the retries make again after a brief refusal
 };
 
 Operation Read(const std::string& line) {
@@ -46,6 +47,8 @@ Operation Read(const std::string& line) {
         return line.size() > end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0;
     };
     operation.failed = endsWith(": failed");
+    for (const char* retried : {"rename ", "move over ", "open ", "copy ", "delete "})
+        operation.retried = operation.retried || what.rfind(retried, 0) == 0;
     bool question = false;
     for (const char* asks : {"enumerate ", "attributes ", "open "}) question = question || what.rfind(asks, 0) == 0;
     operation.changes = operation.copy || (!question && endsWith(": done"));
@@ -55,13 +58,18 @@ Operation Read(const std::string& line) {
 // The faults a first run meets at one operation. The run tells errors apart only by whether they
 // say that a name exists, which no fault says; its retries by whether the refusal may be brief,
 // and one that is (a sharing violation) leaves the run as without it, with the operations of the
-// retries added; the model by whether the disk is full, which matters to a copy alone. So: a
-// refusal for good (path not found), and a full disk at a copy. An operation other than a copy
-// that fails by itself fails the same way with the fault, but for the text of its error.
+// retries added, which the check holds it to: the run then counts as one without faults; the
+// model by whether the disk is full, which matters to a copy alone. So: a refusal for good (path
+// not found), a brief one at each operation that the retries make again, and a full disk at a
+// copy. An operation other than a copy that fails by itself fails the same way with the fault,
+// but for the text of its error.
+constexpr unsigned long Brief = 32;
+
 std::vector<unsigned long> FaultsAt(const Operation& operation) {
     constexpr unsigned long ForGood = 3, DiskFull = 112;
-    if (operation.copy) return {ForGood, DiskFull};
+    if (operation.copy) return {ForGood, DiskFull, Brief};
     if (operation.failed) return {};
+    if (operation.retried) return {ForGood, Brief};
     return {ForGood};
 }
 
@@ -117,7 +125,7 @@ void CheckFaultsAndCuts(Scenario scenario, Counts& counts) {
     CheckCuts(scenario, {}, operations, 0, counts);
     for (int at = 0; at < static_cast<int>(operations.size()) && !Ended(counts); ++at) {
         for (const unsigned long error : FaultsAt(Read(operations[at]))) {
-            const Scenario::Faults faults{.failAt = at, .error = error};
+            const Scenario::Faults faults{.failAt = at, .error = error, .brief = error == Brief};
             scenario.faultyRuns = {faults};
             // A cut at the fault or before it is a cut alone.
             CheckCuts(scenario, faults, Check(scenario, counts).front(), at + 1, counts);

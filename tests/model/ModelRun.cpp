@@ -25,6 +25,7 @@ using Tree = ModelFileSystem::Tree;
 using Entry = ModelFileSystem::Entry;
 
 const std::string AppDir = "C:\\inst\\";
+constexpr unsigned long SharingViolation = 32;
 const std::string SourceDir = "C:\\src\\";
 
 std::string Key(const std::string& path) { return ModelFileSystem::Key(path); }
@@ -104,7 +105,8 @@ Run RunUpdateOn(ModelFileSystem& files, const Scenario& scenario) {
     Run run;
     {
         RetryPacing pacing([] { return pauseClock; }, [](std::uint32_t ms) { pauseClock += ms; });
-        RetryingFileSystem retrying(files, pacing);
+        RefusalVariant refusals(scenario.mutant, files);
+        RetryingFileSystem retrying(refusals, pacing);
         std::vector<std::string> names;
         for (const Scenario::Name& name : scenario.names) names.push_back(name.installed);
         MutantFileSystem mutant(scenario.mutant, retrying, files, AppDir, SourceDir, names);
@@ -193,6 +195,24 @@ public:
             }
         }
         if (run.cut) refused_.insert(cleared.begin(), cleared.end());
+    }
+
+    // A refusal that is not brief (no sharing or lock violation, nor "access denied", which a
+    // plain writable file may give for a moment) is not tried again: the operation after the one
+    // that failed with error is another.
+    void NotTriedAgainAfter(int failAt, unsigned long error) {
+        const std::vector<std::string>& journal = run_.operations;
+        if (failAt < 0 || error == 5 || error == SharingViolation || error == 33 ||
+            failAt + 1 >= static_cast<int>(journal.size()))
+            return;
+        const auto what = [](const std::string& line) {
+            return line.substr(line.find(' ') + 1, line.rfind(": ") - line.find(' ') - 1);
+        };
+        // A question (what is at a name) is asked again by whoever needs its answer.
+        const std::string failed = what(journal[failAt]);
+        if (failed.rfind("attributes ", 0) != 0 && failed.rfind("enumerate ", 0) != 0 &&
+            failed == what(journal[failAt + 1]))
+            Fail("tried again after a refusal for good: " + journal[failAt + 1]);
     }
 
     std::string Problems() {
@@ -472,6 +492,15 @@ private:
     std::string problems_;
 };
 
+// Whether the retries make the operation of a journal's line again after a brief refusal.
+bool Retried(const std::string& line) {
+    const std::string what = line.substr(line.find(' ') + 1);
+    for (const char* retried : {"rename ", "move over ", "open ", "copy ", "delete "}) {
+        if (what.rfind(retried, 0) == 0) return true;
+    }
+    return false;
+}
+
 // The name in the other letter case: a twin on a folder that tells case apart.
 std::string TwinOf(const std::string& relative) {
     std::string twin = relative;
@@ -571,16 +600,21 @@ RunsChecked CheckRuns(const Scenario& scenario) {
                 for (const NamedFile& file : NamedFiles) files.Delete(SourceDir + file.subfolder + file.name);
             }
         }
-        files.FailAt(faults.failAt, faults.error, faults.failFromThen);
+        files.FailAt(faults.failAt, faults.brief ? SharingViolation : faults.error,
+                     faults.failFromThen && !faults.brief);
         files.DiskFullFrom(faults.diskFullFrom);
         files.CutAt(faults.cutAt);
         const Tree before = files.Entries();
         const Run run = RunUpdateOn(files, scenario);
         checked.journals.push_back(run.operations);
         files.ClearFaults();
-        const bool clean = !locked && faults.failAt < 0 && faults.diskFullFrom < 0 && !run.cut;
+        // A brief refusal is absorbed where the retries make the call again: not a question's.
+        const bool absorbed = faults.brief && faults.failAt < static_cast<int>(run.operations.size()) &&
+                              Retried(run.operations[faults.failAt]);
+        const bool clean = !locked && (faults.failAt < 0 || absorbed) && faults.diskFullFrom < 0 && !run.cut;
         const std::string which = "run " + std::to_string(index + 1) + (clean ? " (without faults)" : "");
         Checker checker(scenario, original, before, files.Entries(), run, clean, versions, refused);
+        if (!faults.brief && !faults.failFromThen) checker.NotTriedAgainAfter(faults.failAt, faults.error);
         const std::string found = checker.Problems();
         if (!found.empty()) checked.problems += "after " + which + ":\n" + found;
         record += LogText(which, run);

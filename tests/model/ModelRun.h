@@ -42,6 +42,9 @@ struct Scenario {
         int failAt = -1;
         unsigned long error = 0;
         bool failFromThen = false;
+        // The fault at failAt is a brief refusal (a sharing violation, once), which the retries
+        // absorb: the run counts as one without faults.
+        bool brief = false;
         int diskFullFrom = -1;
         int cutAt = -1;
     };

@@ -27,6 +27,8 @@ const std::vector<std::string> Names = {
     "LEFTOVER_KEPT_BESIDE_TWINS",
     "BROUGHT_BUT_LOGGED_FAILED",
     "OTHER_NAMES_IGNORED",
+    "RETRIED_REFUSAL_FOR_GOOD",
+    "BRIEF_REFUSAL_GIVEN_UP",
 };
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('\\') + 1); }
@@ -164,4 +166,12 @@ IFileSystem::Error MutantFileSystem::RemoveFile(const std::string& path) {
 IFileSystem::Error MutantFileSystem::SetReadOnly(const std::string& path, bool readOnly) {
     if (mutant_ == Mutant::ReadOnlyNotRestored && readOnly) return 0;
     return files_.SetReadOnly(path, readOnly);
+}
+
+IFileSystem::Error RefusalVariant::Shown(Error error) const {
+    constexpr Error PathNotFound = 3, SharingViolation = 32, LockViolation = 33;
+    if (mutant_ == Mutant::RetriedRefusalForGood && error == PathNotFound) return SharingViolation;
+    if (mutant_ == Mutant::BriefRefusalGivenUp && (error == SharingViolation || error == LockViolation))
+        return PathNotFound;
+    return error;
 }

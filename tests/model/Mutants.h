@@ -27,6 +27,8 @@ enum class Mutant {
     LeftoverKeptBesideTwins,      // a cut's leftover kept where the step's names reach two entries
     BroughtButLoggedFailed,       // the new file moved in, and the step told it failed
     OtherNamesIgnored,            // a file that has other names renamed, moved over, deleted, made writable
+    RetriedRefusalForGood,        // the retries try again after a refusal that is not brief
+    BriefRefusalGivenUp,          // the retries give up after the first try
 };
 
 // By its name in upper case with underscores, "BACKUP_DELETED_AT_ONCE"; Mutant::None for "".
@@ -35,6 +37,41 @@ Mutant MutantNamed(const std::string& name);
 const std::vector<std::string>& MutantNames();
 
 UpdateRun::Planner PlannerOf(Mutant mutant);
+
+// The retries' variants, beneath them: what files refuses, shown to the retries as a brief refusal
+// where it is not one, or as one for good where it is brief.
+class RefusalVariant : public IFileSystem {
+public:
+    RefusalVariant(Mutant mutant, IFileSystem& files) : mutant_(mutant), files_(files) {}
+
+    Error Enumerate(const std::string& pattern, const EachEntry& each) override {
+        return Shown(files_.Enumerate(pattern, each));
+    }
+    Error GetAttributes(const std::string& path, Attributes& attributes) override {
+        return Shown(files_.GetAttributes(path, attributes));
+    }
+    Error MakeDirectory(const std::string& path) override { return Shown(files_.MakeDirectory(path)); }
+    Error RenameFile(const std::string& from, const std::string& to) override {
+        return Shown(files_.RenameFile(from, to));
+    }
+    Error MoveFileOver(const std::string& from, const std::string& to) override {
+        return Shown(files_.MoveFileOver(from, to));
+    }
+    Error OpenCopySource(const std::string& from, std::unique_ptr<CopySource>& source) override {
+        return Shown(files_.OpenCopySource(from, source));
+    }
+    Error WriteCopy(CopySource& source, const std::string& to) override { return Shown(files_.WriteCopy(source, to)); }
+    Error RemoveFile(const std::string& path) override { return Shown(files_.RemoveFile(path)); }
+    Error SetReadOnly(const std::string& path, bool readOnly) override {
+        return Shown(files_.SetReadOnly(path, readOnly));
+    }
+
+private:
+    Error Shown(Error error) const;
+
+    Mutant mutant_;
+    IFileSystem& files_;
+};
 
 // The operations' variants: passes every call on to files but where mutant changes it. It peeks
 // at model, without counting an operation (OtherNamesIgnored makes it forget which files have
