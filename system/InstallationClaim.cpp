@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // The file of a claim that has just ended is on its way out for as long as a start that tried
 // it still has it open: a moment.
 constexpr int Attempts = 50;
@@ -38,11 +37,6 @@ bool GoingAway(HANDLE file) {
     FILE_STANDARD_INFO standard;
     return !GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard) ||
            standard.DeletePending || standard.NumberOfLinks == 0;
-}
-
-KernelHandle OpenFolder(const std::wstring& folder) {
-    return KernelHandle(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
 // A file of a claim that is ending cannot be opened for a moment (access denied); a folder at

@@ -1,7 +1,5 @@
 #include "OwnEntry.h"
 
-#include "base/Handles.h"
-
 namespace {
 
 std::wstring FinalPathOf(HANDLE handle) {
@@ -22,6 +20,11 @@ bool SameName(const std::wstring& one, const std::wstring& other) {
 
 }  // namespace
 
+KernelHandle OpenFolder(const std::wstring& folder) {
+    return KernelHandle(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
 bool HasThisNameOnly(HANDLE file) {
     FILE_ATTRIBUTE_TAG_INFO tag;
     FILE_STANDARD_INFO standard;
@@ -38,9 +41,7 @@ bool HasThisNameOnly(HANDLE file) {
 bool IsTheEntryAt(HANDLE file, const std::wstring& path) {
     const std::size_t separator = path.find_last_of(L"\\/");
     if (separator == std::wstring::npos) return true;
-    const KernelHandle folder(CreateFileW(path.substr(0, separator + 1).c_str(), FILE_READ_ATTRIBUTES,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const KernelHandle folder = OpenFolder(path.substr(0, separator + 1));
     const std::wstring filePath = FinalPathOf(file);
     const std::wstring folderPath = folder ? FinalPathOf(folder.get()) : L"";
     if (filePath.empty() || folderPath.empty()) return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Handles.h"
+
 #include <windows.h>
 
 #include <string>
@@ -12,6 +14,12 @@
 // Opens a link or other reparse point as itself, never as what it points to.
 inline constexpr DWORD OwnEntryFlag = FILE_FLAG_OPEN_REPARSE_POINT;
 
+// Shared as the system's own calls share a file.
+inline constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A folder opened to be told apart from others or to have its path read; no handle where it
+// cannot be opened.
+KernelHandle OpenFolder(const std::wstring& folder);
 // Neither a folder nor a reparse point, and no other name leads to it.
 bool HasThisNameOnly(HANDLE file);
 // The entry at path itself, where the system gives a handle's path: Wine follows a Unix link

@@ -98,8 +98,6 @@ bool ChangedSinceOpened(const Win32CopySource& source, ULONGLONG copied) {
            now.lastWrite.QuadPart != source.state.lastWrite.QuadPart;
 }
 
-constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
 // Opens the entry at path itself, shared as the system's own calls share it, for an act through
 // the handle: a link is opened as itself, and refused with the name of a file that has other
 // names too, which the act would reach. A folder is refused as the system refuses to delete one.
@@ -122,10 +120,10 @@ IFileSystem::Error RenameThrough(HANDLE handle, const std::wstring& to, bool rep
 }
 
 // Deletes the file that handle created, whatever name the system now gives it.
-void DeleteThrough(HANDLE handle) {
+IFileSystem::Error DeleteThrough(HANDLE handle) {
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = TRUE;
-    SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
+    return Result(SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition));
 }
 
 }  // namespace
@@ -233,9 +231,7 @@ IFileSystem::Error Win32FileSystem::WriteCopy(CopySource& copySource, const std:
 IFileSystem::Error Win32FileSystem::RemoveFile(const std::string& path) {
     KernelHandle file;
     if (const Error error = OpenOwnFile(Wide(path), DELETE, 0, file)) return error;
-    FILE_DISPOSITION_INFO disposition{};
-    disposition.DeleteFile = TRUE;
-    return Result(SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition));
+    return DeleteThrough(file.get());
 }
 
 IFileSystem::Error Win32FileSystem::SetReadOnly(const std::string& path, bool readOnly) {
