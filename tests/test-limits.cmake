@@ -8,6 +8,7 @@ set(limits
     "e2e\\.Delays/KilledRun\\..*" 100  # 33.3 s
     "e2e\\.SlowShare\\..*" 90  # 28.7 s
     "e2e\\.Claim\\..*" 70  # 22.6 s
+    "e2e\\.HeldCopy\\..*" 60  # 5.9 s
     ".*" 60  # 17.2 s (run.InterruptedRun), each of the others under 14 s
 )
 

@@ -73,16 +73,8 @@ TEST_P(KilledRun, StartedAgainTheUpdateCompletesAndNothingIsLost) {
     // the main program's name may hold nothing, or a partial file: the run then ends with the
     // error box, which says so.
     ChildProcess again(install.Updater(), Quote(install.Updater()) + Arguments(install));
-    DWORD code = STILL_ACTIVE;
     bool boxShown = false;
-    for (const DWORD start = GetTickCount(); code == STILL_ACTIVE && GetTickCount() - start < RunLimitMs;) {
-        code = again.WaitForExit(50);
-        if (const HWND box = again.WaitForWindow("#32770", 0)) {
-            boxShown = true;
-            PostMessageA(box, WM_COMMAND, IDOK, 0);
-        }
-    }
-    ASSERT_EQ(code, 0u) << where;
+    ASSERT_EQ(again.WaitForExitClosingBoxes(RunLimitMs, boxShown), 0u) << where;
     if (boxShown) {
         EXPECT_TRUE(lackingSource) << where;
         EXPECT_TRUE(LogHas(install, "Starting program: " + Quote(install.AppDir() + "ostrellib.exe") + " FAILED ("))
@@ -113,9 +105,11 @@ TEST(Locks, ANamedFileHeldOpenWithoutSharingIsLeftAsItWas) {
     lock.reset();
     EXPECT_EQ(install.Installed("VaultDesk.exe"), install.OldContentOf("VaultDesk.exe"));
     // The rename to the backup was refused: the step writes nothing, and names no rename back.
-    EXPECT_TRUE(LogHas(install, "Copying file: " + Quote(install.SourceDir() + "VaultDesk.exe") + " to " + Quote(target) +
-                                    "\r\nCopying FAILED (" + SystemErrorText(ERROR_SHARING_VIOLATION) + ")\r\n"));
-    EXPECT_FALSE(LogHas(install, "Renaming file: " + Quote(install.AppDir() + "_VaultDesk.exe") + " to " + Quote(target)));
+    EXPECT_TRUE(LogHas(install, "Copying file: " + Quote(install.SourceDir() + "VaultDesk.exe") + " to " +
+                                    Quote(target) + "\r\nCopying FAILED (" + SystemErrorText(ERROR_SHARING_VIOLATION) +
+                                    ")\r\n"));
+    EXPECT_FALSE(
+        LogHas(install, "Renaming file: " + Quote(install.AppDir() + "_VaultDesk.exe") + " to " + Quote(target)));
     EXPECT_EQ(install.Installed("Pandex.exe"), install.NewContentOf("Pandex.exe"));
     EXPECT_TRUE(install.NoBackupLeft());
     EXPECT_EQ(install.MainProgramStarts(30000).size(), 1u);
@@ -125,15 +119,6 @@ TEST(Locks, ANamedFileHeldOpenWithoutSharingIsLeftAsItWas) {
 
 constexpr DWORD ScannerMs = 300;
 constexpr std::size_t LargeFile = 32u << 20;
-
-// Which file the system holds under path: a copy over it in place keeps it.
-std::uint64_t FileIdentity(const std::string& path) {
-    KernelHandle file(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!file || !GetFileInformationByHandle(file.get(), &info)) return 0;
-    return (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-}
 
 // VaultDesk.exe's step meets a lock. A lock on the installed file is taken while the large
 // Pandex.exe before it is copied, and must be in place before the step's rename; one on the
@@ -205,10 +190,12 @@ TEST(BriefLocks, ALockThatOutlastsThePausesLeavesTheInstalledFileWhole) {
         lock.reset();
         EXPECT_EQ(install.Installed("Pandex.exe"), install.OldContentOf("Pandex.exe")) << share;
         // The rename to the backup fails for good: nothing is written, and no rename back logged.
-        EXPECT_TRUE(LogHas(install, "Copying file: " + Quote(install.SourceDir() + "Pandex.exe") + " to " + Quote(target) +
-                                        "\r\nCopying FAILED (" + SystemErrorText(ERROR_SHARING_VIOLATION) + ")\r\n"))
+        EXPECT_TRUE(LogHas(install, "Copying file: " + Quote(install.SourceDir() + "Pandex.exe") + " to " +
+                                        Quote(target) + "\r\nCopying FAILED (" +
+                                        SystemErrorText(ERROR_SHARING_VIOLATION) + ")\r\n"))
             << share;
-        EXPECT_FALSE(LogHas(install, "Renaming file: " + Quote(install.AppDir() + "_Pandex.exe") + " to " + Quote(target)))
+        EXPECT_FALSE(
+            LogHas(install, "Renaming file: " + Quote(install.AppDir() + "_Pandex.exe") + " to " + Quote(target)))
             << share;
         EXPECT_EQ(install.Installed("VaultDesk.exe"), install.NewContentOf("VaultDesk.exe"));
         EXPECT_TRUE(install.NoBackupLeft()) << share;

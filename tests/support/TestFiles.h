@@ -29,6 +29,8 @@ bool IsFolder(const std::string& path);
 bool CopyTestFile(const std::string& from, const std::string& to);  // over an existing one
 bool RenameTestFile(const std::string& from, const std::string& to);
 bool IsReadOnly(const std::string& path);
+// Which file the system holds under path, by its volume's index of it; 0 where none is there.
+unsigned long long FileIdentity(const std::string& path);
 void MakeFolder(const std::string& path);  // with every missing parent
 void RemoveTree(const std::string& path);  // read-only entries too
 // Names of the entries of a folder, sorted, "." and ".." left out.

@@ -105,6 +105,19 @@ DWORD ChildProcess::WaitForExit(DWORD timeoutMs) {
     return code;
 }
 
+DWORD ChildProcess::WaitForExitClosingBoxes(DWORD timeoutMs, bool& boxShown) {
+    DWORD code = STILL_ACTIVE;
+    boxShown = false;
+    for (const DWORD start = GetTickCount(); code == STILL_ACTIVE && GetTickCount() - start < timeoutMs;) {
+        code = WaitForExit(50);
+        if (const HWND box = WaitForWindow("#32770", 0)) {
+            boxShown = true;
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        }
+    }
+    return code;
+}
+
 void ChildProcess::Kill() {
     if (process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) {
         TerminateProcess(process_.get(), 1);

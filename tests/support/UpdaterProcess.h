@@ -35,6 +35,9 @@ public:
     DWORD Id() const { return id_; }
     // The exit code, or STILL_ACTIVE when it has not ended within timeoutMs.
     DWORD WaitForExit(DWORD timeoutMs);
+    // The same, answering with OK every message box the program shows meanwhile; whether it
+    // showed one goes to boxShown.
+    DWORD WaitForExitClosingBoxes(DWORD timeoutMs, bool& boxShown);
     void Kill();
     // The process's top-level window of this class, once it exists; null after timeoutMs.
     HWND WaitForWindow(const char* className, DWORD timeoutMs) const;
