@@ -59,6 +59,7 @@ void ModelFileSystem::FailAt(int index, unsigned long error, bool fromThen) {
 void ModelFileSystem::ClearFaults() {
     operations_ = 0;
     journal_.clear();
+    lookUps_.clear();
     failAt_ = -1;
     diskFullFrom_ = -1;
     cutAt_ = -1;
@@ -88,6 +89,11 @@ ModelFileSystem::Error ModelFileSystem::Done(Error error) {
     return error;
 }
 
+ModelFileSystem::Error ModelFileSystem::Missing(const std::string& path) {
+    LookedUp(path);
+    return Done(ParentIsFolder(path) ? FileNotFound : PathNotFound);
+}
+
 unsigned long ModelFileSystem::Begin(const std::string& what, bool needsSpace) {
     const int index = operations_++;
     journal_.push_back(std::to_string(index) + " " + what);
@@ -103,7 +109,12 @@ ModelFileSystem::Error ModelFileSystem::Enumerate(const std::string& pattern, co
     if (fault) return Done(fault);
     const std::string folder = Key(ParentOf(pattern));
     const std::string mask = NameOf(pattern);
-    if (!ParentIsFolder(pattern)) return Done(PathNotFound);
+    const bool byPattern = mask.find_first_of("*?") != std::string::npos;
+    if (!ParentIsFolder(pattern)) {
+        LookedUp(pattern, byPattern);
+        return Done(PathNotFound);
+    }
+    if (byPattern) LookedUp(pattern, true);
     // The map's order is the names' upper-case order, which is the order the system lists them in.
     bool any = false;
     for (const auto& [key, entry] : entries_) {
@@ -116,6 +127,7 @@ ModelFileSystem::Error ModelFileSystem::Enumerate(const std::string& pattern, co
                 each({.name = NameOf(twin.path), .key = NameOf(key), .isDirectory = twin.directory});
         }
     }
+    if (!any && !byPattern) LookedUp(pattern);
     return Done(any ? 0 : FileNotFound);
 }
 
@@ -124,7 +136,7 @@ ModelFileSystem::Error ModelFileSystem::GetAttributes(const std::string& path, A
     if (cutNow_) throw Cut{};
     if (fault) return Done(fault);
     const Entry* entry = At(path);
-    if (!entry) return Done(ParentIsFolder(path) ? FileNotFound : PathNotFound);
+    if (!entry) return Missing(path);
     attributes = {.isDirectory = entry->directory, .readOnly = entry->readOnly};
     return Done(0);
 }
@@ -134,6 +146,7 @@ ModelFileSystem::Error ModelFileSystem::MakeDirectory(const std::string& path) {
     if (cutNow_) throw Cut{};
     if (fault) return Done(fault);
     if (At(path)) return Done(AlreadyExists);
+    LookedUp(path);
     if (!ParentIsFolder(path)) return Done(PathNotFound);
     AddFolder(path);
     return Done(0);
@@ -144,11 +157,11 @@ ModelFileSystem::Error ModelFileSystem::RenameFile(const std::string& from, cons
     if (cutNow_) throw Cut{};
     if (fault) return Done(fault);
     Entry* source = At(from);
-    if (!source) return Done(ParentIsFolder(from) ? FileNotFound : PathNotFound);
+    if (!source) return Missing(from);
     if (IsLocked(from)) return Done(SharingViolation);
     if (RefusesRenames(from)) return Done(AccessDenied);
     if (HasOtherNamesAt(from)) return Done(HasOtherNames);
-    if (!ParentIsFolder(to)) return Done(PathNotFound);
+    if (!ParentIsFolder(to)) return Missing(to);
     const std::string fromKey = Key(from);
     const std::string toKey = Key(to);
     if (fromKey == toKey) {  // only the letters' case changes
@@ -156,6 +169,7 @@ ModelFileSystem::Error ModelFileSystem::RenameFile(const std::string& from, cons
         return Done(0);
     }
     if (At(to)) return Done(AlreadyExists);
+    LookedUp(to);
     // A folder moves with everything in it.
     Tree moved;
     for (auto it = entries_.begin(); it != entries_.end();) {
@@ -178,8 +192,8 @@ ModelFileSystem::Error ModelFileSystem::MoveFileOver(const std::string& from, co
     if (cutNow_) throw Cut{};
     if (fault) return Done(fault);
     const Entry* source = At(from);
-    if (!source) return Done(ParentIsFolder(from) ? FileNotFound : PathNotFound);
-    if (!ParentIsFolder(to)) return Done(PathNotFound);
+    if (!source) return Missing(from);
+    if (!ParentIsFolder(to)) return Missing(to);
     if (IsLocked(from) || IsLocked(to)) return Done(SharingViolation);
     const Entry* target = At(to);
     if ((target && HasOtherNamesAt(to)) || (!source->directory && !RefusesRenames(from) && HasOtherNamesAt(from)))
@@ -187,6 +201,7 @@ ModelFileSystem::Error ModelFileSystem::MoveFileOver(const std::string& from, co
     if (source->directory || RefusesRenames(from) || RefusesRenames(to) ||
         (target && (target->directory || target->readOnly)))
         return Done(AccessDenied);
+    if (!target) LookedUp(to);
     Entry moved = *source;
     moved.path = to;
     entries_.erase(Key(from));
@@ -208,7 +223,7 @@ ModelFileSystem::Error ModelFileSystem::OpenCopySource(const std::string& from, 
     if (cutNow_) throw Cut{};
     if (fault) return Done(fault);
     const Entry* entry = At(from);
-    if (!entry) return Done(ParentIsFolder(from) ? FileNotFound : PathNotFound);
+    if (!entry) return Missing(from);
     if (entry->directory) return Done(AccessDenied);
     if (IsLocked(from)) return Done(SharingViolation);
     auto opened = std::make_unique<ModelCopySource>();
@@ -234,6 +249,7 @@ ModelFileSystem::Error ModelFileSystem::WriteCopy(CopySource& copySource, const 
     }
     if (fault != 0 && fault != DiskFull) return Done(fault);
     if (target) return Done(FileExists);
+    LookedUp(to);
     if (!targetWritable) return Done(PathNotFound);
     // Fails past its first block: what it created goes.
     const auto failingRead = failingReads_.find(Key(source.path));
@@ -254,7 +270,7 @@ ModelFileSystem::Error ModelFileSystem::RemoveFile(const std::string& path) {
     if (cutNow_) throw Cut{};
     if (fault) return Done(fault);
     const Entry* entry = At(path);
-    if (!entry) return Done(ParentIsFolder(path) ? FileNotFound : PathNotFound);
+    if (!entry) return Missing(path);
     if (entry->directory || RefusesRenames(path)) return Done(AccessDenied);
     if (HasOtherNamesAt(path)) return Done(HasOtherNames);
     if (entry->readOnly) return Done(AccessDenied);
@@ -268,7 +284,7 @@ ModelFileSystem::Error ModelFileSystem::SetReadOnly(const std::string& path, boo
     if (cutNow_) throw Cut{};
     if (fault) return Done(fault);
     Entry* entry = At(path);
-    if (!entry) return Done(ParentIsFolder(path) ? FileNotFound : PathNotFound);
+    if (!entry) return Missing(path);
     if (entry->directory) return Done(AccessDenied);
     if (IsLocked(path)) return Done(SharingViolation);
     if (HasOtherNamesAt(path)) return Done(HasOtherNames);

@@ -82,6 +82,21 @@ public:
     // The operations of the run so far, one line each, by their index.
     const std::vector<std::string>& Journal() const { return journal_; }
 
+    // An operation that looked up a name that its folder does not hold, or a name in a folder
+    // that is not there: a rename or a move onto it, a copy that creates it, a question, an
+    // opening or a deletion of it, a listing of it alone that finds nothing. Some systems answer
+    // each such look-up by reading the whole folder (Wine seeks the name in any letter case), and
+    // so a listing by a pattern, which is noted too. A name held in another letter case is held;
+    // an operation that a fault refuses looks nothing up, and one refused for the entry it acts
+    // on (held open, in a folder that refuses renames, with other names) not the name it goes to.
+    struct LookUp {
+        int operation = 0;
+        std::string path;  // the name looked up, or the listing's pattern
+        bool listing = false;
+    };
+    // The run's look-ups so far, in their order.
+    const std::vector<LookUp>& LookUps() const { return lookUps_; }
+
     static std::string Key(const std::string& path);
 
     Error Enumerate(const std::string& pattern, const EachEntry& each) override;
@@ -97,7 +112,11 @@ public:
 private:
     // Counts the operation; the error it is to fail with, or 0. Throws Cut at the cut.
     unsigned long Begin(const std::string& what, bool needsSpace);
-    Error Done(Error error);  // notes the outcome in the journal
+    Error Done(Error error);                 // notes the outcome in the journal
+    Error Missing(const std::string& path);  // looks path up, which is not there
+    void LookedUp(const std::string& path, bool listing = false) {
+        lookUps_.push_back({operations_ - 1, path, listing});
+    }
     Entry* At(const std::string& path);
     bool ParentIsFolder(const std::string& path) const;
     bool IsLocked(const std::string& path) const { return locked_.count(Key(path)) != 0; }
@@ -114,6 +133,7 @@ private:
     std::set<std::string> locked_;
     std::set<std::string> otherNames_;
     std::vector<std::string> journal_;
+    std::vector<LookUp> lookUps_;
     int operations_ = 0;
     int failAt_ = -1;
     bool failFromThen_ = false;

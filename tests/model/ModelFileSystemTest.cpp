@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,71 @@ TEST(ModelFileSystem, OperationsFailAsTheSystemsDo) {
     EXPECT_EQ(files.RemoveFile("C:\\f\\ro.fr3"), 0u);
     EXPECT_EQ(CopyWhole(files, "C:\\f\\a.fr3", "C:\\f\\b.fr3"), 0u);
     EXPECT_EQ(folder.Content("C:\\f\\b.fr3"), "a");
+}
+
+// The model notes each look-up of a name that its folder does not hold, as Wine answers each by
+// reading the whole folder; a listing by a pattern reads it too. A name in another letter case is
+// held, and an operation refused for its own entry or by a fault looks up nothing further.
+TEST(ModelFileSystem, NotesEachLookUpOfANameItsFolderDoesNotHold) {
+    IFileSystem::Attributes attributes;
+    const auto nothing = [](const IFileSystem::Listed&) {};
+    struct Row {
+        const char* operation;
+        std::function<void(ModelFileSystem&)> make;
+        std::vector<std::string> lookedUp;  // a listing's pattern marked by a "*" in front
+    };
+    const Row rows[] = {
+        {"a rename onto a missing name",
+         [](auto& f) { f.RenameFile("C:\\f\\a.fr3", "C:\\f\\b.fr3"); },
+         {"C:\\f\\b.fr3"}},
+        {"a rename onto a name held in another case",
+         [](auto& f) { f.RenameFile("C:\\f\\a.fr3", "C:\\f\\RO.fr3"); },
+         {}},
+        {"a rename of a missing name", [](auto& f) { f.RenameFile("C:\\f\\x", "C:\\f\\y"); }, {"C:\\f\\x"}},
+        {"a rename of a file held open",
+         [](auto& f) {
+             f.Lock("C:\\f\\a.fr3");
+             f.RenameFile("C:\\f\\a.fr3", "C:\\f\\b.fr3");
+         },
+         {}},
+        {"a rename refused by a fault",
+         [](auto& f) {
+             f.FailAt(0, 5, false);
+             f.RenameFile("C:\\f\\a.fr3", "C:\\f\\b.fr3");
+         },
+         {}},
+        {"a move over a file", [](auto& f) { f.MoveFileOver("C:\\f\\a.fr3", "C:\\f\\RO.FR3"); }, {}},
+        {"a move onto a missing name",
+         [](auto& f) { f.MoveFileOver("C:\\f\\a.fr3", "C:\\f\\b.fr3"); },
+         {"C:\\f\\b.fr3"}},
+        {"a copy that creates its file",
+         [](auto& f) { CopyWhole(f, "C:\\f\\a.fr3", "C:\\f\\b.fr3"); },
+         {"C:\\f\\b.fr3"}},
+        {"a copy onto a file", [](auto& f) { CopyWhole(f, "C:\\f\\a.fr3", "C:\\f\\Ro.fr3"); }, {}},
+        {"a copy into a missing folder",
+         [](auto& f) { CopyWhole(f, "C:\\f\\a.fr3", "C:\\g\\a.fr3"); },
+         {"C:\\g\\a.fr3"}},
+        {"a question about a missing name",
+         [&](auto& f) { f.GetAttributes("C:\\f\\b.fr3", attributes); },
+         {"C:\\f\\b.fr3"}},
+        {"a question about a name held", [&](auto& f) { f.GetAttributes("C:\\F\\A.FR3", attributes); }, {}},
+        {"a deletion of a missing name", [](auto& f) { f.RemoveFile("C:\\f\\b.fr3"); }, {"C:\\f\\b.fr3"}},
+        {"an attribute of a missing name", [](auto& f) { f.SetReadOnly("C:\\f\\b.fr3", true); }, {"C:\\f\\b.fr3"}},
+        {"a new folder", [](auto& f) { f.MakeDirectory("C:\\f\\e"); }, {"C:\\f\\e"}},
+        {"a listing of a missing name", [&](auto& f) { f.Enumerate("C:\\f\\b.fr3", nothing); }, {"C:\\f\\b.fr3"}},
+        {"a listing of a name held", [&](auto& f) { f.Enumerate("C:\\f\\a.fr3", nothing); }, {}},
+        {"a listing by a pattern", [&](auto& f) { f.Enumerate("C:\\f\\*.txt", nothing); }, {"*C:\\f\\*.txt"}},
+    };
+    for (const Row& row : rows) {
+        Folder folder;
+        row.make(folder.files);
+        std::vector<std::string> lookedUp;
+        for (const ModelFileSystem::LookUp& lookUp : folder.files.LookUps()) {
+            EXPECT_EQ(lookUp.operation, static_cast<int>(folder.files.Operations()) - 1) << row.operation;
+            lookedUp.push_back((lookUp.listing ? "*" : "") + lookUp.path);
+        }
+        EXPECT_EQ(lookedUp, row.lookedUp) << row.operation;
+    }
 }
 
 // A move over a file replaces it in one step; refused, faulted or cut at, it changes nothing.

@@ -90,11 +90,83 @@ const std::string& LogPath() {
     return file.path;
 }
 
+// A step's plan and its look-ups in the installation that may each read a whole folder: of names
+// that its folders do not hold, and listings by a pattern that the run listed before.
+struct StepLookUps {
+    Plan plan = Plan::LeftAsItIs;
+    std::vector<std::string> paths;
+};
+
 struct Run {
     std::vector<std::string> log;
     std::vector<std::string> operations;
+    std::vector<StepLookUps> steps;
     bool cut = false;
 };
+
+// What a plan has to look up that the folder does not hold: the new file's temporary name, which
+// it creates; for a named file the backup's name too, which the installed file is renamed to, and
+// the installed name that the new file then takes; a new file's installed name; the installed
+// name a backup is brought back to.
+int LookUpsNeeded(Plan plan) {
+    switch (plan) {
+        case Plan::MovedOver: return 1;
+        case Plan::Created: return 2;
+        case Plan::ThroughBackup: return 3;
+        case Plan::BackupBroughtBack: return 1;
+        case Plan::LeftAsItIs: return 0;
+    }
+    return 0;
+}
+
+const char* NameOf(Plan plan) {
+    switch (plan) {
+        case Plan::ThroughBackup: return "through its backup";
+        case Plan::MovedOver: return "moved over";
+        case Plan::Created: return "created";
+        case Plan::BackupBroughtBack: return "its backup brought back";
+        case Plan::LeftAsItIs: return "left as it is";
+    }
+    return "";
+}
+
+// The plans of the run under way, as the scenario's planner gives them.
+UpdateRun::Planner plannerOfTheRun = PlanStep;
+std::vector<Plan>* plansOfTheRun = nullptr;
+
+StepPlan PlannedAndNoted(const StepFacts& facts) {
+    const StepPlan plan = plannerOfTheRun(facts);
+    plansOfTheRun->push_back(plan.plan);
+    return plan;
+}
+
+// The progress of a run, which marks the operation each step begins at: its title comes first.
+class StepMarks : public RecordingProgress {
+public:
+    StepMarks(const ModelFileSystem& files, std::vector<int>& starts) : files_(files), starts_(starts) {}
+    void SetTitle(const std::string& title) override {
+        starts_.push_back(files_.Operations());
+        RecordingProgress::SetTitle(title);
+    }
+
+private:
+    const ModelFileSystem& files_;
+    std::vector<int>& starts_;
+};
+
+std::vector<StepLookUps> EachStepsLookUps(const std::vector<ModelFileSystem::LookUp>& lookUps,
+                                          const std::vector<int>& starts, const std::vector<Plan>& plans) {
+    std::vector<StepLookUps> steps(starts.size());
+    for (std::size_t step = 0; step < plans.size() && step < steps.size(); ++step) steps[step].plan = plans[step];
+    std::set<std::string> listed;
+    for (const ModelFileSystem::LookUp& lookUp : lookUps) {
+        const std::string key = ModelFileSystem::Key(lookUp.path);
+        if (key.rfind(AppKey, 0) != 0 || (lookUp.listing && listed.insert(key).second)) continue;
+        const auto step = std::upper_bound(starts.begin(), starts.end(), lookUp.operation) - starts.begin();
+        if (step > 0) steps[static_cast<std::size_t>(step - 1)].paths.push_back(lookUp.path);
+    }
+    return steps;
+}
 
 // The clock of the pauses between retries, which a pause moves on at once.
 std::uint32_t pauseClock = 0;
@@ -103,6 +175,8 @@ std::uint32_t pauseClock = 0;
 // it makes it.
 Run RunUpdateOn(ModelFileSystem& files, const Scenario& scenario) {
     Run run;
+    std::vector<int> starts;
+    std::vector<Plan> plans;
     {
         RetryPacing pacing([] { return pauseClock; }, [](std::uint32_t ms) { pauseClock += ms; });
         RefusalVariant refusals(scenario.mutant, files);
@@ -110,10 +184,12 @@ Run RunUpdateOn(ModelFileSystem& files, const Scenario& scenario) {
         std::vector<std::string> names;
         for (const Scenario::Name& name : scenario.names) names.push_back(name.installed);
         MutantFileSystem mutant(scenario.mutant, retrying, files, AppDir, SourceDir, names);
-        RecordingProgress progress;
+        StepMarks progress(files, starts);
         UpdateLog log;
         log.Open(LogPath());
-        UpdateRun update(SourceDir, AppDir, mutant, progress, log, PlannerOf(scenario.mutant));
+        plannerOfTheRun = PlannerOf(scenario.mutant);
+        plansOfTheRun = &plans;
+        UpdateRun update(SourceDir, AppDir, mutant, progress, log, PlannedAndNoted);
         try {
             update.RunUpdate();
         } catch (const ModelFileSystem::Cut&) {
@@ -121,6 +197,7 @@ Run RunUpdateOn(ModelFileSystem& files, const Scenario& scenario) {
         }
     }
     run.operations = files.Journal();
+    run.steps = EachStepsLookUps(files.LookUps(), starts, plans);
     std::ifstream in(LogPath());
     for (std::string line; std::getline(in, line);) run.log.push_back(line);
     return run;
@@ -220,6 +297,7 @@ public:
         OtherNamesKept();
         for (const std::string& name : names_) EachNameKept(name);
         TheLogIsTheSteps();
+        if (clean_) NoLookUpBeyondThePlans();
         return problems_;
     }
 
@@ -449,6 +527,23 @@ private:
         if (at != log.size()) Fail("lines after the last step, from line " + std::to_string(at + 1));
     }
 
+    // A run without faults looks up no name that a folder of the installation does not hold, nor
+    // lists one again, beyond what each step's plan needs: on a system that answers each such
+    // look-up by reading the whole folder, one more a step makes the run's time grow with the
+    // square of the folder.
+    void NoLookUpBeyondThePlans() {
+        for (std::size_t step = 0; step < run_.steps.size(); ++step) {
+            const StepLookUps& made = run_.steps[step];
+            if (static_cast<int>(made.paths.size()) <= LookUpsNeeded(made.plan)) continue;
+            std::string paths;
+            for (const std::string& path : made.paths) paths += (paths.empty() ? "" : ", ") + path;
+            Fail("more look-ups of missing names than the plan needs: " +
+                 (step < names_.size() ? names_[step] : "step " + std::to_string(step + 1)) + ", " + NameOf(made.plan) +
+                 ", " + std::to_string(made.paths.size()) + " for " + std::to_string(LookUpsNeeded(made.plan)) + " (" +
+                 paths + ")");
+        }
+    }
+
     // Whether a step that logs its copy as failed left the installed name as it was: but for the
     // backup renamed back where nothing was installed, or, after a run with faults, a rename back
     // that failed, which leaves the installed file in its backup.
@@ -607,6 +702,10 @@ RunsChecked CheckRuns(const Scenario& scenario) {
         const Tree before = files.Entries();
         const Run run = RunUpdateOn(files, scenario);
         checked.journals.push_back(run.operations);
+        const std::vector<std::string> steps = NamesOfTheRun(before);
+        std::map<std::string, int>& lookUps = checked.lookUps.emplace_back();
+        for (std::size_t step = 0; step < run.steps.size() && step < steps.size(); ++step)
+            lookUps[steps[step]] = static_cast<int>(run.steps[step].paths.size());
         files.ClearFaults();
         // A brief refusal is absorbed where the retries make the call again: not a question's.
         const bool absorbed = faults.brief && faults.failAt < static_cast<int>(run.operations.size()) &&

@@ -2,6 +2,7 @@
 
 #include "Mutants.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,9 +60,11 @@ struct Scenario {
 
 // What the scenario's runs left. problems: each rule that did not hold after a run, with the
 // runs' logs and operations, empty when all held; journals: each run's operations, one line each
-// ("4 rename C:\\inst\\a -> C:\\inst\\_a: failed").
+// ("4 rename C:\\inst\\a -> C:\\inst\\_a: failed"); lookUps: each run's look-ups, step by step, of
+// names that the installation's folders do not hold, and of listings made again.
 struct RunsChecked {
     std::string problems;
     std::vector<std::vector<std::string>> journals;
+    std::vector<std::map<std::string, int>> lookUps;  // by the step's name, relative
 };
 RunsChecked CheckRuns(const Scenario& scenario);

@@ -117,4 +117,52 @@ TEST(ModelRun, ANewFileTakesItsNameOnlyWholeAndACutLeavesNoPartOfIt) {
     }
 }
 
+// A step looks up as many names that its folder does not hold as its plan needs, and no more:
+// some systems answer each by reading the whole folder. A template moved over creates only its
+// temporary name; a new file takes its name left free too; a named file goes through its backup.
+TEST(ModelRun, EachStepLooksUpOnlyTheMissingNamesItsPlanNeeds) {
+    struct Row {
+        const char* situation;
+        std::vector<Scenario::Name> names;
+        std::string step;
+        int lookUps;
+    };
+    Scenario::Name unreadable = Both("ostrellib.exe");
+    unreadable.readFailsPastFirstBlock = 23;
+    Scenario::Name twinned = Both("Reports\\a.fr3");
+    twinned.twinInstalled = true;
+    const Row rows[] = {
+        {"a template moved over", {Both("Reports\\a.fr3")}, "Reports\\a.fr3", 1},
+        {"a read-only template moved over", {Both("Reports\\a.fr3", Kind::ReadOnlyFile)}, "Reports\\a.fr3", 1},
+        {"a new template", {Both("Reports\\a.fr3", Kind::None)}, "Reports\\a.fr3", 2},
+        {"a new template beside a backup a cut left",
+         {Both("Reports\\a.fr3", Kind::None), Both("Reports\\_a.fr3", Kind::File, Kind::None)},
+         "Reports\\a.fr3",
+         2},
+        {"a named file through its backup", {Both("ostrellib.exe")}, "ostrellib.exe", 3},
+        {"a named file whose new file cannot be read, renamed back", {unreadable}, "ostrellib.exe", 3},
+        {"a named file beside a stale backup",
+         {Both("ostrellib.exe"), Both("_ostrellib.exe", Kind::File, Kind::None)},
+         "ostrellib.exe",
+         1},
+        {"a backup a cut left brought back",
+         {Both("ostrellib.exe", Kind::None, Kind::None), Both("_ostrellib.exe", Kind::File, Kind::None)},
+         "ostrellib.exe",
+         1},
+        {"a folder at the installed name", {Both("Reports\\a.fr3", Kind::Folder)}, "Reports\\a.fr3", 0},
+        {"a name that reaches two entries", {twinned}, "Reports\\a.fr3", 0},
+    };
+    for (const Row& row : rows) {
+        Scenario scenario;
+        scenario.names = row.names;
+        const RunsChecked checked = CheckRuns(scenario);
+        EXPECT_EQ(checked.problems, "") << row.situation;
+        ASSERT_EQ(checked.lookUps.size(), 1u) << row.situation;
+        int total = 0;
+        for (const auto& [step, lookUps] : checked.lookUps.front()) total += lookUps;
+        EXPECT_EQ(checked.lookUps.front().at(row.step), row.lookUps) << row.situation;
+        EXPECT_EQ(total, row.lookUps) << row.situation << ": in the other steps";
+    }
+}
+
 }  // namespace

@@ -29,6 +29,7 @@ const std::vector<std::string> Names = {
     "OTHER_NAMES_IGNORED",
     "RETRIED_REFUSAL_FOR_GOOD",
     "BRIEF_REFUSAL_GIVEN_UP",
+    "BACKUP_ASKED_ABOUT_FIRST",
 };
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('\\') + 1); }
@@ -117,7 +118,13 @@ IFileSystem::Error MutantFileSystem::Enumerate(const std::string& pattern, const
     });
 }
 
+void MutantFileSystem::AskAboutTheBackupOf(const std::string& path) {
+    Attributes attributes;
+    if (mutant_ == Mutant::BackupAskedAboutFirst) files_.GetAttributes(BackupOf(path), attributes);
+}
+
 IFileSystem::Error MutantFileSystem::RenameFile(const std::string& from, const std::string& to) {
+    AskAboutTheBackupOf(to);
     const Error error = files_.RenameFile(from, to);
     const bool toBackup = Key(to) == Key(BackupOf(from));
     const bool back = Key(from) == Key(BackupOf(to));
@@ -132,6 +139,7 @@ IFileSystem::Error MutantFileSystem::RenameFile(const std::string& from, const s
 }
 
 IFileSystem::Error MutantFileSystem::MoveFileOver(const std::string& from, const std::string& to) {
+    AskAboutTheBackupOf(to);
     if (mutant_ == Mutant::StaleBackupDeletedBeforeMoveOver && IsAFile(model_.Find(BackupOf(to))))
         files_.RemoveFile(BackupOf(to));
     const Error error = files_.MoveFileOver(from, to);

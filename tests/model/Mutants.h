@@ -29,6 +29,7 @@ enum class Mutant {
     OtherNamesIgnored,            // a file that has other names renamed, moved over, deleted, made writable
     RetriedRefusalForGood,        // the retries try again after a refusal that is not brief
     BriefRefusalGivenUp,          // the retries give up after the first try
+    BackupAskedAboutFirst,        // a question about the backup's name before every rename and move over
 };
 
 // By its name in upper case with underscores, "BACKUP_DELETED_AT_ONCE"; Mutant::None for "".
@@ -100,6 +101,7 @@ private:
     // The installed file's path whose temporary name path is, or "".
     std::string OwnerOf(const std::string& path) const;
     bool HasTwin(const std::string& path) const;
+    void AskAboutTheBackupOf(const std::string& path);
 
     Mutant mutant_;
     IFileSystem& files_;
