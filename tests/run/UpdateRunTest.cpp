@@ -843,17 +843,21 @@ TEST(UpdateRun, ATemporaryNameInTheWayLeavesTheOtherAndBothInTheWayAreNamed) {
     }
 }
 
-TEST(UpdateRun, ALeftoverBesideATemplateTheNewVersionNoLongerHasGoes) {
+// Its backup stays: with nothing at its name, it may be the template's only whole copy.
+TEST(UpdateRun, ALeftoverBesideATemplateTheNewVersionNoLongerHasGoesAndItsBackupStays) {
     Installation install("leftover-gone");
     install.AddFamily({"a.fr3"});
     const std::string leftover = install.AppDir() + TemporaryOf("Reports\\gone.fr3");
     WriteTextFile(leftover, "cut short");
+    const std::string backup = install.AppDir() + "Reports\\_gone.fr3";
+    WriteTextFile(backup, "old gone.fr3");
     const std::string folder = install.AppDir() + TemporaryOf("Reports\\other.fr3");
     MakeFolder(folder);
     const std::string users = install.AppDir() + "Reports\\~mine.updating";
     WriteTextFile(users, "the user's");
     const RunOutcome outcome = RunOn(install);
     EXPECT_FALSE(PathExists(leftover));
+    EXPECT_EQ(ReadTextFile(backup), "old gone.fr3");
     EXPECT_TRUE(PathExists(folder)) << "a folder is the user's";
     EXPECT_EQ(ReadTextFile(users), "the user's");
     EXPECT_EQ(std::count(outcome.log.begin(), outcome.log.end(), "Copying OK"), 1 + 8);
