@@ -204,6 +204,17 @@ TEST(StepPlan, EverySituationHasItsPlanItsLinesAndItsFiles) {
          {"Copying OK"},
          "new",
          "(none)"},
+        {"a named file that the new version lacks, a backup a cut left",
+         "ostrellib.exe",
+         [](ModelFileSystem& files) {
+             files.Delete(Source + "ostrellib.exe");
+             files.AddFile(App + "_ostrellib.exe", "old");
+         },
+         Plan::BackupBroughtBack,
+         {"Copying FAILED (File not found)",
+          "Renaming file: \"" + App + "_ostrellib.exe\" to \"" + App + "ostrellib.exe\""},
+         "old",
+         "(none)"},
         {"a named file whose new folder cannot be listed, a backup a cut left",
          "ostrellib.exe",
          [](ModelFileSystem& files) { files.AddFile(App + "_ostrellib.exe", "old"); },
