@@ -1,18 +1,19 @@
 #include "uMain.h"
 
+#include "ProgressMailbox.h"
+
 #include "base/ErrorText.h"
 #include "base/Utf.h"
 #include "classlib/Application.h"
+#include "classlib/BackgroundWork.h"
 #include "classlib/GaugeMath.h"
 #include "core/CommandLine.h"
 #include "core/NamedFiles.h"
 #include "core/PathRules.h"
-#include "core/ThrottledProgress.h"
 #include "core/UpdateRun.h"
 #include "system/MainProgram.h"
 #include "system/OwnExecutable.h"
 #include "system/RetryPacing.h"
-#include "system/CopyPace.h"
 #include "system/RetryingFileSystem.h"
 #include "system/Win32FileSystem.h"
 #include "window/UpdaterLayout.h"
@@ -26,33 +27,24 @@ TfmUpdater* fmUpdater = nullptr;
 
 namespace {
 
-// The run's progress, served by the gauge, the application's title and the message loop at once.
-class WindowProgress : public IProgress {
+// What the run's mailbox holds, shown on the gauge and the title; only what changed since the last
+// look, so that a gauge that stands still is not painted again.
+class ShownProgress {
 public:
-    explicit WindowProgress(TCGauge& gauge) : gauge_(gauge) {}
-    void SetGaugeMaximum(int maximum) override { gauge_.SetMaxValue(maximum); }
-    void ShowGauge() override { gauge_.SetVisible(true); }
-    void StepGauge() override { gauge_.AddProgress(1); }
-    void SetTitle(const std::string& title) override { Application->SetTitle(title); }
-    void Pump() override { Application->ProcessMessages(); }
-
-private:
-    TCGauge& gauge_;
-};
-
-// A long copy's turn between its blocks: the gauge moves on within the step it is at, and the
-// window runs its messages at the run's pace, as between steps.
-class CopyPace : public ICopyPace {
-public:
-    CopyPace(TCGauge& gauge, ThrottledProgress& progress) : gauge_(gauge), progress_(progress) {}
-    void Copied(std::uint64_t copied, std::uint64_t size) override {
-        gauge_.SetStepPart(StepPart(copied, size));
-        progress_.Pump();
+    explicit ShownProgress(TCGauge& gauge) : gauge_(gauge) {}
+    void Show(const ProgressMailbox::News& news) {
+        if (news == shown_) return;
+        if (news.maximumSet && (!shown_.maximumSet || news.maximum != shown_.maximum)) gauge_.SetMaxValue(news.maximum);
+        if (news.steps != shown_.steps) gauge_.SetProgress(news.steps);
+        if (news.gaugeVisible) gauge_.SetVisible(true);
+        gauge_.SetStepPart(StepPart(news.copied, news.size));
+        if (news.titleSet && (!shown_.titleSet || news.title != shown_.title)) Application->SetTitle(news.title);
+        shown_ = news;
     }
 
 private:
     TCGauge& gauge_;
-    ThrottledProgress& progress_;
+    ProgressMailbox::News shown_;
 };
 
 std::uint32_t TickCount() { return GetTickCount(); }
@@ -124,14 +116,18 @@ std::string TfmUpdater::LogPath() const { return CombinePath(AppDir, UpdateLog::
 
 void TfmUpdater::HoldClaim(InstallationClaim claim) { claim_ = std::move(claim); }
 
+// The run, its files and its log work on a thread of their own, so that no file operation, however
+// long it takes, keeps the window from painting and answering.
 void TfmUpdater::RunUpdate() {
-    WindowProgress window(CGauge1);
-    ThrottledProgress progress(window, &TickCount);
-    CopyPace pace(CGauge1, progress);
-    Win32FileSystem system(pace);
-    RetryPacing pacing(&TickCount, &Pause);
-    RetryingFileSystem files(system, pacing);
-    UpdateRun run(SourceDir, AppDir, files, progress, LogFile);
-    run.RunUpdate();
-    progress.Flush();
+    ProgressMailbox progress;
+    ShownProgress shown(CGauge1);
+    RunInBackground(
+        [&] {
+            Win32FileSystem system(progress.Pace());
+            RetryPacing pacing(&TickCount, &Pause);
+            RetryingFileSystem files(system, pacing);
+            UpdateRun run(SourceDir, AppDir, files, progress, LogFile);
+            run.RunUpdate();
+        },
+        [&] { shown.Show(progress.Latest()); });
 }
