@@ -109,6 +109,21 @@ bool Repaints(HWND window, DWORD patienceMs) {
     return !GetUpdateRect(gauge, nullptr, FALSE);
 }
 
+// The run ended as one without a slow share ends: every file the new one, name's new content all
+// size bytes of 'p', the log whole and the main program started.
+void ExpectTheRunEndedRight(const UpdaterInstallation& install, ChildProcess& updater, const std::string& arguments,
+                            const std::string& name, std::uint64_t size) {
+    ASSERT_EQ(updater.WaitForExit(RunLimitMs), 0u);
+    EXPECT_EQ(install.LogBytes(), install.ExpectedLog(arguments));
+    for (const auto& [file, content] : install.Before()) {
+        if (file == name) continue;
+        EXPECT_EQ(install.Installed(file), install.NewContentOf(file)) << file;
+    }
+    EXPECT_TRUE(install.Installed(name) == std::string(size, 'p')) << "the installed " << name << " is not the new one";
+    EXPECT_TRUE(install.NoBackupLeft());
+    EXPECT_EQ(install.MainProgramStarts(30000).size(), 1u);
+}
+
 int ScreenDpi() {
     WindowDC screen{nullptr};
     return GetDeviceCaps(screen.get(), LOGPIXELSY);
@@ -182,15 +197,7 @@ TEST(SlowShare, TheWindowAnswersAndThePieMovesDuringALongCopyAndACloseRequestLet
         EXPECT_EQ(nearEnd, GaugeForeColor) << "at 90 % of the copy the pie shows less than 61 %";
     }
 
-    ASSERT_EQ(updater.WaitForExit(RunLimitMs), 0u);
-    EXPECT_EQ(install.LogBytes(), install.ExpectedLog(arguments));
-    for (const auto& [file, content] : install.Before()) {
-        if (file == name) continue;
-        EXPECT_EQ(install.Installed(file), install.NewContentOf(file)) << file;
-    }
-    EXPECT_TRUE(install.Installed(name) == std::string(NewSize, 'p')) << "the installed Pandex.exe is not the new one";
-    EXPECT_TRUE(install.NoBackupLeft());
-    EXPECT_EQ(install.MainProgramStarts(30000).size(), 1u);
+    ExpectTheRunEndedRight(install, updater, arguments, name, NewSize);
 }
 
 // Long enough for any load: a window that runs its messages answers within moments, one whose
@@ -302,15 +309,7 @@ TEST(SlowShare, TheWindowAnswersAndRepaintsWhileACopysReadOrTheNextFilesFirstRea
         ReadMs, name.c_str(), static_cast<unsigned long>(watch.LongestMs(0)), watch.Answers(0),
         static_cast<unsigned long>(watch.LongestMs(1)), watch.Answers(1));
 
-    ASSERT_EQ(updater.WaitForExit(RunLimitMs), 0u);
-    EXPECT_EQ(install.LogBytes(), install.ExpectedLog(arguments));
-    for (const auto& [file, content] : install.Before()) {
-        if (file == name) continue;
-        EXPECT_EQ(install.Installed(file), install.NewContentOf(file)) << file;
-    }
-    EXPECT_TRUE(install.Installed(name) == std::string(NewSize, 'p')) << "the installed Pandex.exe is not the new one";
-    EXPECT_TRUE(install.NoBackupLeft());
-    EXPECT_EQ(install.MainProgramStarts(30000).size(), 1u);
+    ExpectTheRunEndedRight(install, updater, arguments, name, NewSize);
 }
 
 }  // namespace
