@@ -18,7 +18,7 @@ public:
         int maximum = 0;
         bool maximumSet = false;  // until then the gauge keeps its own
         bool gaugeVisible = false;
-        int steps = 0;  // since the start; the gauge keeps them below its maximum
+        int steps = 0;  // since the start; the gauge shows no more than its maximum
         // How far the copy of the current step has come, reset by every step.
         std::uint64_t copied = 0;
         std::uint64_t size = 0;
