@@ -6,8 +6,9 @@
 // a new version (report templates, the named files, names that are another's backup, read-only
 // files, folders in the way, files held open by other programs, an installed file that has other
 // names too). After each run the rules of CheckRuns must hold:
-// nothing lost, nothing else changed, every file whole under its own name after a run without faults, and the log's
-// lines are the run's steps in order.
+// nothing lost, nothing else changed, every file whole under its own name after a run without faults, the log's
+// lines are the run's steps in order, and a run without faults looks up no more names that the installation's
+// folders do not hold than its steps' plans need.
 //
 // The input is read from its first byte on, the faults and the cut before the names, so that a
 // short input already has them; a byte past its end reads as 0.
