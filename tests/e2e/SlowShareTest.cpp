@@ -169,7 +169,7 @@ TEST(SlowShare, TheWindowAnswersAndThePieMovesDuringALongCopyAndACloseRequestLet
     std::atomic<DWORD> longestMs{0};
     std::atomic<int> answers{0};
     share.Release(1);
-    // The answer still awaited when the copy reaches the third hold waits on the hold: not counted.
+    // An answer that comes once the copy has reached the third hold is not counted.
     std::thread measure([&] {
         while (measuring) {
             const Answer answer = AskWindow(window, RunLimitMs);
