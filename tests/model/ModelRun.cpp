@@ -242,8 +242,9 @@ public:
             // A twin in the new version counts where this run's source holds it: a last source
             // without the named files lists neither.
             const bool sourceTwin = name.twinInSource && In(before, SourceDir + name.source);
-            if ((name.twinInstalled && In(original, AppDir + name.installed)) || sourceTwin)
-                twins_.insert(Key(name.source));
+            const bool installedTwin = name.twinInstalled && In(original, AppDir + name.installed);
+            if (installedTwin || sourceTwin) twins_.insert(Key(name.source));
+            if (installedTwin) installedTwins_.insert(Key(AppDir + name.installed));
             if (name.changesWhileCopied) changing_.insert(Key(SourceDir + name.source));
             if (const Entry* first = In(original, AppDir + name.installed);
                 name.otherNamesInstalled && first && !first->directory)
@@ -258,6 +259,7 @@ public:
             runNames_.insert(Key(name));
             touched_.insert(Key(AppDir + name));
             touched_.insert(Key(AppDir + BackupOf(name)));
+            for (const std::string& temporary : TemporariesOf(name)) temporaries_.insert(Key(AppDir + temporary));
         }
         // A file's attribute is given back unless the system refuses, or the run is cut short
         // between taking it off and deleting the file.
@@ -294,6 +296,7 @@ public:
 
     std::string Problems() {
         NothingElseChanged();
+        TwinnedNamesKept();
         OtherNamesKept();
         for (const std::string& name : names_) EachNameKept(name);
         TheLogIsTheSteps();
@@ -310,14 +313,28 @@ private:
                (entry->readOnly == version->readOnly || refused_.count(Key(path)));
     }
     bool IsRunName(const std::string& relative) const { return runNames_.count(Key(relative)) != 0; }
-    // Whether folders hold every temporary name of the installed name relative.
-    bool TemporariesTaken(const std::string& relative) const {
+    // The temporary names of the installed name relative, relative as well.
+    static std::vector<std::string> TemporariesOf(const std::string& relative) {
         const std::string folder = relative.substr(0, relative.find_last_of('\\') + 1);
-        const std::string file = relative.substr(folder.size());
-        for (int which = 0; which < TemporaryNameCount; ++which) {
-            if (!IsFolderIn(before_, AppDir + folder + TemporaryName(FoldedName(file), which))) return false;
+        std::vector<std::string> temporaries;
+        for (int which = 0; which < TemporaryNameCount; ++which)
+            temporaries.push_back(folder + TemporaryName(FoldedName(relative.substr(folder.size())), which));
+        return temporaries;
+    }
+    // Whether what the run cannot take away holds every temporary name of the installed name
+    // relative: a folder, or a name that reaches two entries.
+    bool TemporariesTaken(const std::string& relative) const {
+        for (const std::string& temporary : TemporariesOf(relative)) {
+            if (!IsFolderIn(before_, AppDir + temporary) && !installedTwins_.count(Key(AppDir + temporary)))
+                return false;
         }
         return true;
+    }
+    // Whether key is a name where a run cut short may have left its new file, which a later run
+    // takes away: a temporary name of a run's name, or of any template.
+    bool IsLeftoverName(const std::string& key) const {
+        return temporaries_.count(key) ||
+               (ParentOf(key) == Key(AppDir + "Reports") && IsTemporaryName(key.substr(key.find_last_of('\\') + 1)));
     }
     // Whether the entry at key lies in a folder whose entries can be neither renamed nor deleted.
     bool Refusing(const std::string& key) const { return refusingFolders_.count(ParentOf(Key(key))) != 0; }
@@ -347,7 +364,8 @@ private:
                 const bool changedByItsWriter =
                     changing_.count(key) && now && now->content == "changed " + Key(now->path.substr(SourceDir.size()));
                 if (!Same(was, now) && !changedByItsWriter) Fail("changed, not the run's: " + entry.path);
-            } else if (const Entry* first = In(original_, key)) {
+            } else if (const Entry* first = In(original_, key);
+                       first && (first->directory || !IsLeftoverName(key) || installedTwins_.count(key))) {
                 if (!Same(first, now)) Fail("changed, not the run's: " + entry.path);
             } else if (now) {
                 const std::string folder = ParentOf(key);
@@ -357,6 +375,16 @@ private:
                 if ((clean_ && !Refusing(key)) || now->directory || !besideARunsName)
                     Fail("left behind: " + entry.path);
             }
+        }
+    }
+
+    // A name that reaches two entries in the installation is never renamed, copied onto or deleted
+    // through, whoever's name it is: a step's, its backup's, or a temporary one.
+    void TwinnedNamesKept() {
+        for (const std::string& key : installedTwins_) {
+            if (!Same(In(before_, key), In(after_, key)))
+                Fail("changed through a name that reaches two entries: " + In(original_, key)->path + " held " +
+                     Shown(In(before_, key)) + ", now " + Shown(In(after_, key)));
         }
     }
 
@@ -445,10 +473,11 @@ private:
             const std::string folder = name.find('\\') == std::string::npos ? "" : name.substr(0, name.find('\\'));
             // An installed file that cannot be moved aside, its backup's name taken by a folder or
             // by a file of the new version, may stay as it is, and so may every name of a folder
-            // that refuses renames, and a new file whose temporary name a folder holds.
+            // that refuses renames, and a file whose temporary names are all held by what the run
+            // cannot take away.
             // A name beside one that reaches two entries may be left alone too.
             const bool stuck = (was && !was->directory && (IsFolderIn(before_, backupPath) || backupIsRunName)) ||
-                               Refusing(path) || (!was && TemporariesTaken(name)) || twinned ||
+                               Refusing(path) || TemporariesTaken(name) || twinned ||
                                twins_.count(Key(backupName)) || unreadable_.count(Key(name)) ||
                                otherNames_.count(Key(path));
             if (fresh && (folder.empty() || IsFolderIn(after_, AppDir + folder)) && !(was && was->directory) &&
@@ -579,6 +608,8 @@ private:
     std::vector<std::string> names_;
     std::set<std::string> runNames_;         // by key
     std::set<std::string> twins_;            // the names that reach two entries, by key
+    std::set<std::string> installedTwins_;   // the same in the installation, by the path's key
+    std::set<std::string> temporaries_;      // the run's names' temporary names, by the path's key
     std::set<std::string> otherNames_;       // by key, the installed files that have other names too
     std::set<std::string> changing_;         // by key, the new files that another writer changes
     std::set<std::string> unreadable_;       // the names whose new file a copy cannot read whole, by key
