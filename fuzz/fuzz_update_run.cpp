@@ -5,7 +5,7 @@
 // to be read past their first block, names that reach two entries, and then an installation and
 // a new version (report templates, the named files, names that are another's backup, read-only
 // files, folders in the way, files held open by other programs, an installed file that has other
-// names too). After each run the rules of CheckRuns must hold:
+// names too, what a cut left under a temporary name). After each run the rules of CheckRuns must hold:
 // nothing lost, nothing else changed, every file whole under its own name after a run without faults, the log's
 // lines are the run's steps in order, and a run without faults looks up no more names that the installation's
 // folders do not hold than its steps' plans need.
@@ -15,7 +15,9 @@
 #include "FuzzSupport.h"
 
 #include "core/NamedFiles.h"
+#include "core/TemporaryNames.h"
 #include "model/ModelRun.h"
+#include "system/CodePage.h"
 
 #include <cstdlib>
 #include <iterator>
@@ -30,6 +32,7 @@ class Input {
 public:
     Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
+    std::uint8_t Peek() const { return at_ < size_ ? data_[at_] : 0; }
     int Below(int count) { return Byte() % count; }
 
 private:
@@ -57,6 +60,14 @@ void AddName(Input& input, Scenario& scenario, const std::string& folder, const 
     entry.lockedInstalled = (bits >> 6) == 1;
     entry.lockedSource = (bits >> 6) == 2;
     scenario.names.push_back(entry);
+}
+
+// A temporary name of the file name in folder, in the installation alone: a name's byte, bit 1
+// (the new version's letter case, which it has none of) a twin in the installation.
+void AddTemporary(Input& input, Scenario& scenario, const std::string& folder, const std::string& name, int which) {
+    const std::uint8_t bits = input.Peek();
+    AddName(input, scenario, folder, TemporaryName(FoldedName(name), which), false);
+    scenario.names.back().twinInstalled = (bits & 2) != 0;
 }
 
 }  // namespace
@@ -127,6 +138,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             default: name.twinInSource = true; break;
         }
     }
+
+    // Last, what runs cut short may have left under the temporary names of a template and of a
+    // named file, read after every other byte so that a shorter input means what it meant before.
+    for (int which = 0; which < TemporaryNameCount; ++which) AddTemporary(input, scenario, "Reports\\", "a.fr3", which);
+    AddTemporary(input, scenario, NamedFiles[0].subfolder, NamedFiles[0].name, 0);
 
     const std::string problems = CheckRuns(scenario).problems;
     if (!problems.empty()) {

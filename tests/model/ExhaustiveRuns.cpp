@@ -142,8 +142,8 @@ Journals CheckCase(Scenario& scenario, std::size_t run, const Scenario::Faults& 
     scenario.faultyRuns.resize(run + 1);
     scenario.faultyRuns[run] = faults;
     Journals journals = Check(scenario, counts);
-    const bool leavesAnother = faults.cutAt > 0 || (faults.failAt >= 0 && !faults.brief) ||
-                               (faults.cutAt == 0 && faults.failAt >= 0);
+    const bool leavesAnother =
+        faults.cutAt > 0 || (faults.failAt >= 0 && !faults.brief) || (faults.cutAt == 0 && faults.failAt >= 0);
     if (run + 1 < space.faultyRuns && leavesAnother && !Ended(counts))
         CheckRun(scenario, run + 1, space, journals[run + 1], counts);
     return journals;
@@ -198,8 +198,8 @@ void CheckWithNameFaults(Scenario& scenario, Space& space, Counts& counts) {
             const bool installed = name.inInstallation == Kind::File;
             if (fault == NameFault::TwinInstalled && installed) name.twinInstalled = true;
             if (fault == NameFault::TwinInSource && name.inSource == Kind::File) name.twinInSource = true;
-            if (fault == NameFault::OtherNames && installed && !IsTemporaryName(name.installed.substr(
-                                                                   name.installed.find_last_of('\\') + 1)))
+            if (fault == NameFault::OtherNames && installed &&
+                !IsTemporaryName(name.installed.substr(name.installed.find_last_of('\\') + 1)))
                 name.otherNamesInstalled = true;
             if (name.twinInstalled || name.twinInSource || name.otherNamesInstalled)
                 CheckFaultsAndCuts(scenario, space, counts);
@@ -241,30 +241,32 @@ void ForEachInstallation(const std::vector<int>& letters, const std::vector<Kind
 // both of a template's together, and a named file's beside its backup.
 std::vector<std::vector<int>> LetterSets() {
     std::vector<std::vector<int>> sets = {{}};
+    for (int first = 0; first < 5; ++first) sets.push_back({first});
+    for (const std::vector<int>& set :
+         std::vector<std::vector<int>>{{5}, {6}, {7}, {0, 5}, {0, 6}, {5, 6}, {0, 5, 6}, {3, 7}, {3, 4, 7}})
+        sets.push_back(set);
     for (int first = 0; first < 5; ++first) {
-        sets.push_back({first});
         for (int second = first + 1; second < 5; ++second) sets.push_back({first, second});
     }
     sets.push_back({0, 1, 2});
-    for (const std::vector<int>& set : std::vector<std::vector<int>>{
-             {5}, {6}, {7}, {0, 5}, {0, 6}, {5, 6}, {0, 5, 6}, {3, 7}, {3, 4, 7}})
-        sets.push_back(set);
     return sets;
 }
 
 // Two runs with faults square the cases of an installation, so they are made in a part of the
-// space: each name alone, and a template beside its backup's name and a named file beside its
-// backup, each a file, a read-only file or none. What a first run leaves for a second (a backup,
-// a file under a temporary name, a file cut short) is made by one step, at the names of that step,
-// which these hold; the kinds left out (a folder, which a run never moves, and the pairs of a
-// template's chain beyond its first backup) meet the same second run as in the first part. A name's
-// faults are each name's alone.
+// space: each name alone, with each kind on either side and each fault of a name; a named file
+// beside its backup, each a file, a read-only file or none; a template beside its backup's name
+// and beside its temporary name, and the named file beside its temporary name, each a file or
+// none. What a first run leaves for a second (a backup, a file under a temporary name, a read-only
+// attribute taken off) is made by one step at that step's names, which these hold. Left out: a
+// folder, which no run moves, and the template's pairs with a read-only file or beyond its first
+// backup, whose two steps make the space six times as large again.
 void CheckTwoFaultyRuns(Scenario& scenario, Space& space, Counts& counts) {
     const std::vector<Kind> all(std::begin(Kinds), std::end(Kinds));
     for (int letter = 0; letter < static_cast<int>(Alphabet().size()); ++letter)
         ForEachInstallation({letter}, all, true, scenario, space, counts);
-    for (const std::vector<int>& pair : std::vector<std::vector<int>>{{0, 1}, {3, 4}, {0, 5}, {3, 7}})
-        ForEachInstallation(pair, {Kind::None, Kind::File, Kind::ReadOnlyFile}, false, scenario, space, counts);
+    ForEachInstallation({3, 4}, {Kind::None, Kind::File, Kind::ReadOnlyFile}, false, scenario, space, counts);
+    for (const std::vector<int>& pair : std::vector<std::vector<int>>{{0, 1}, {0, 5}, {3, 7}})
+        ForEachInstallation(pair, {Kind::None, Kind::File}, false, scenario, space, counts);
 }
 
 }  // namespace

@@ -477,9 +477,8 @@ private:
             // cannot take away.
             // A name beside one that reaches two entries may be left alone too.
             const bool stuck = (was && !was->directory && (IsFolderIn(before_, backupPath) || backupIsRunName)) ||
-                               Refusing(path) || TemporariesTaken(name) || twinned ||
-                               twins_.count(Key(backupName)) || unreadable_.count(Key(name)) ||
-                               otherNames_.count(Key(path));
+                               Refusing(path) || TemporariesTaken(name) || twinned || twins_.count(Key(backupName)) ||
+                               unreadable_.count(Key(name)) || otherNames_.count(Key(path));
             if (fresh && (folder.empty() || IsFolderIn(after_, AppDir + folder)) && !(was && was->directory) &&
                 !stuck && !Holds(now, fresh, path))
                 Fail("not brought by a run without faults: " + name + " holds " + Shown(now));

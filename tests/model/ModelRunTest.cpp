@@ -165,4 +165,41 @@ TEST(ModelRun, EachStepLooksUpOnlyTheMissingNamesItsPlanNeeds) {
     }
 }
 
+// What runs cut short left under temporary names goes, whether the new version still brings the
+// file (a.fr3) or not (c.fr3), but where the name reaches a second entry too: that one stays, as
+// does the file the name reaches first. The variants that delete it are caught by the same rule.
+TEST(ModelRun, ALeftoverUnderATemporaryNameGoesButWhereTheNameReachesTwoEntries) {
+    Scenario scenario;
+    const auto leftover = [](const std::string& name, int which) {
+        return Both("Reports\\" + TemporaryName(FoldedName(name), which), Kind::File, Kind::None);
+    };
+    scenario.names = {Both("Reports\\a.fr3"), leftover("a.fr3", 0),
+                      leftover("a.fr3", 1),   Both("Reports\\c.fr3", Kind::File, Kind::None),
+                      leftover("c.fr3", 0),   leftover("c.fr3", 1)};
+    scenario.names[1].twinInstalled = true;
+    scenario.names[4].twinInstalled = true;
+    const struct {
+        Mutant mutant;
+        const char* broken;  // the rule a variant breaks, or "" for the run as it is
+    } rows[] = {{Mutant::None, ""},
+                {Mutant::TwinnedLeftoverDeleted, "changed through a name that reaches two entries: "},
+                {Mutant::TwinAtTemporaryIgnored, "changed through a name that reaches two entries: "},
+                {Mutant::LeftoverKeptWithoutSource, "left behind: "}};
+    for (const auto& row : rows) {
+        scenario.mutant = row.mutant;
+        for (int cut = -1; cut < 30; ++cut) {
+            scenario.faultyRuns.clear();
+            if (cut >= 0) scenario.faultyRuns.push_back({.cutAt = cut});
+            const std::string problems = CheckRuns(scenario).problems;
+            if (*row.broken == 0) {
+                EXPECT_EQ(problems, "") << "cut at " << cut;
+            } else {
+                EXPECT_NE(problems.find(row.broken), std::string::npos)
+                    << MutantNames()[static_cast<int>(row.mutant)] << ", cut at " << cut << ":\n"
+                    << problems;
+            }
+        }
+    }
+}
+
 }  // namespace

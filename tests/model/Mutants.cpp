@@ -30,6 +30,8 @@ const std::vector<std::string> Names = {
     "RETRIED_REFUSAL_FOR_GOOD",
     "BRIEF_REFUSAL_GIVEN_UP",
     "BACKUP_ASKED_ABOUT_FIRST",
+    "TWINNED_LEFTOVER_DELETED",
+    "TWIN_AT_TEMPORARY_IGNORED",
 };
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('\\') + 1); }
@@ -110,10 +112,15 @@ bool MutantFileSystem::HasTwin(const std::string& path) const {
 }
 
 IFileSystem::Error MutantFileSystem::Enumerate(const std::string& pattern, const EachEntry& each) {
-    if (mutant_ != Mutant::TwinAtBackupIgnored) return files_.Enumerate(pattern, each);
+    const auto ignored = [&](const Listed& entry) {
+        return (mutant_ == Mutant::TwinAtBackupIgnored && entry.name.rfind('_', 0) == 0) ||
+               (mutant_ == Mutant::TwinAtTemporaryIgnored && IsTemporaryName(entry.name));
+    };
+    if (mutant_ != Mutant::TwinAtBackupIgnored && mutant_ != Mutant::TwinAtTemporaryIgnored)
+        return files_.Enumerate(pattern, each);
     std::set<std::string> seen;
     return files_.Enumerate(pattern, [&](const Listed& entry) {
-        if (entry.name.rfind('_', 0) == 0 && !seen.insert(entry.key).second) return;
+        if (ignored(entry) && !seen.insert(entry.key).second) return;
         each(entry);
     });
 }
@@ -121,6 +128,17 @@ IFileSystem::Error MutantFileSystem::Enumerate(const std::string& pattern, const
 void MutantFileSystem::AskAboutTheBackupOf(const std::string& path) {
     Attributes attributes;
     if (mutant_ == Mutant::BackupAskedAboutFirst) files_.GetAttributes(BackupOf(path), attributes);
+}
+
+IFileSystem::Error MutantFileSystem::OpenCopySource(const std::string& from, std::unique_ptr<CopySource>& source) {
+    if (mutant_ == Mutant::TwinnedLeftoverDeleted) {
+        for (const auto& [temporary, owner] : owners_) {
+            if (Key(sourceDir_ + owner.substr(appDir_.size())) == Key(from) && HasTwin(temporary) &&
+                IsAFile(model_.Find(temporary)))
+                files_.RemoveFile(temporary);
+        }
+    }
+    return files_.OpenCopySource(from, source);
 }
 
 IFileSystem::Error MutantFileSystem::RenameFile(const std::string& from, const std::string& to) {

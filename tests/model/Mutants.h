@@ -30,6 +30,8 @@ enum class Mutant {
     RetriedRefusalForGood,        // the retries try again after a refusal that is not brief
     BriefRefusalGivenUp,          // the retries give up after the first try
     BackupAskedAboutFirst,        // a question about the backup's name before every rename and move over
+    TwinnedLeftoverDeleted,       // a cut's leftover deleted though its temporary name reaches two entries
+    TwinAtTemporaryIgnored,       // the second entry at a temporary name not seen
 };
 
 // By its name in upper case with underscores, "BACKUP_DELETED_AT_ONCE"; Mutant::None for "".
@@ -90,9 +92,7 @@ public:
     Error MakeDirectory(const std::string& path) override { return files_.MakeDirectory(path); }
     Error RenameFile(const std::string& from, const std::string& to) override;
     Error MoveFileOver(const std::string& from, const std::string& to) override;
-    Error OpenCopySource(const std::string& from, std::unique_ptr<CopySource>& source) override {
-        return files_.OpenCopySource(from, source);
-    }
+    Error OpenCopySource(const std::string& from, std::unique_ptr<CopySource>& source) override;
     Error WriteCopy(CopySource& source, const std::string& to) override;
     Error RemoveFile(const std::string& path) override;
     Error SetReadOnly(const std::string& path, bool readOnly) override;
