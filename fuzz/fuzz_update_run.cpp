@@ -8,7 +8,7 @@
 // names too, what a cut left under a temporary name). After each run the rules of CheckRuns must hold:
 // nothing lost, nothing else changed, every file whole under its own name after a run without faults, the log's
 // lines are the run's steps in order, and a run without faults looks up no more names that the installation's
-// folders do not hold than its steps' plans need.
+// folders do not hold than its steps' plans need, nor in the new version's more than the named files it lacks.
 //
 // The input is read from its first byte on, the faults and the cut before the names, so that a
 // short input already has them; a byte past its end reads as 0.

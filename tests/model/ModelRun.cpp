@@ -101,6 +101,7 @@ struct Run {
     std::vector<std::string> log;
     std::vector<std::string> operations;
     std::vector<StepLookUps> steps;
+    std::vector<std::string> newVersionsLookUps;  // of names that its folders do not hold
     bool cut = false;
 };
 
@@ -198,6 +199,9 @@ Run RunUpdateOn(ModelFileSystem& files, const Scenario& scenario) {
     }
     run.operations = files.Journal();
     run.steps = EachStepsLookUps(files.LookUps(), starts, plans);
+    for (const ModelFileSystem::LookUp& lookUp : files.LookUps()) {
+        if (!lookUp.listing && Key(lookUp.path).rfind(SourceKey, 0) == 0) run.newVersionsLookUps.push_back(lookUp.path);
+    }
     std::ifstream in(LogPath());
     for (std::string line; std::getline(in, line);) run.log.push_back(line);
     return run;
@@ -300,7 +304,10 @@ public:
         OtherNamesKept();
         for (const std::string& name : names_) EachNameKept(name);
         TheLogIsTheSteps();
-        if (clean_) NoLookUpBeyondThePlans();
+        if (clean_) {
+            NoLookUpBeyondThePlans();
+            NoLookUpInTheNewVersionBeyondItsMissingFiles();
+        }
         return problems_;
     }
 
@@ -570,6 +577,24 @@ private:
                  ", " + std::to_string(made.paths.size()) + " for " + std::to_string(LookUpsNeeded(made.plan)) + " (" +
                  paths + ")");
         }
+    }
+
+    // In the new version's folders a run looks up only the named files that it lacks, each by
+    // the opening of it, and a folder of them that is not there.
+    void NoLookUpInTheNewVersionBeyondItsMissingFiles() {
+        std::size_t needed = 0;
+        std::set<std::string> folders;
+        for (const NamedFile& file : NamedFiles) {
+            if (!In(before_, SourceDir + file.subfolder + file.name)) ++needed;
+            if (*file.subfolder && !IsFolderIn(before_, SourceDir + file.subfolder) &&
+                folders.insert(Key(file.subfolder)).second)
+                ++needed;
+        }
+        if (run_.newVersionsLookUps.size() <= needed) return;
+        std::string paths;
+        for (const std::string& path : run_.newVersionsLookUps) paths += (paths.empty() ? "" : ", ") + path;
+        Fail("more look-ups of missing names in the new version than the named files it lacks: " +
+             std::to_string(run_.newVersionsLookUps.size()) + " for " + std::to_string(needed) + " (" + paths + ")");
     }
 
     // Whether a step that logs its copy as failed left the installed name as it was: but for the

@@ -32,6 +32,7 @@ const std::vector<std::string> Names = {
     "BACKUP_ASKED_ABOUT_FIRST",
     "TWINNED_LEFTOVER_DELETED",
     "TWIN_AT_TEMPORARY_IGNORED",
+    "NEW_VERSION_ASKED_ABOUT_BACKUPS",
 };
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('\\') + 1); }
@@ -138,6 +139,8 @@ IFileSystem::Error MutantFileSystem::OpenCopySource(const std::string& from, std
                 files_.RemoveFile(temporary);
         }
     }
+    Attributes attributes;
+    if (mutant_ == Mutant::NewVersionAskedAboutBackups) files_.GetAttributes(BackupOf(from), attributes);
     return files_.OpenCopySource(from, source);
 }
 

@@ -32,6 +32,7 @@ enum class Mutant {
     BackupAskedAboutFirst,        // a question about the backup's name before every rename and move over
     TwinnedLeftoverDeleted,       // a cut's leftover deleted though its temporary name reaches two entries
     TwinAtTemporaryIgnored,       // the second entry at a temporary name not seen
+    NewVersionAskedAboutBackups,  // a question about "_" + the new file's name beside it before it is opened
 };
 
 // By its name in upper case with underscores, "BACKUP_DELETED_AT_ONCE"; Mutant::None for "".
