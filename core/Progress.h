@@ -10,8 +10,7 @@ public:
     virtual void ShowGauge() = 0;
     virtual void StepGauge() = 0;  // one step, never past the maximum
     virtual void SetTitle(const std::string& title) = 0;
-    // A moment for the window to run its pending messages; a window that runs them on a thread of
-    // its own lets it pass. What the window shows may come later than the call that changed it:
-    // a run changes it far more often than the eye can tell.
+    // A moment for the window to run its pending messages. It may let a pump pass, and show a
+    // title only at a later one: a run pumps far more often than the eye can tell a change.
     virtual void Pump() = 0;
 };

@@ -1,25 +1,25 @@
 #include "uMain.h"
 
-#include "ProgressMailbox.h"
-
 #include "base/ErrorText.h"
 #include "base/Utf.h"
 #include "classlib/Application.h"
-#include "classlib/BackgroundWork.h"
 #include "classlib/GaugeMath.h"
 #include "core/CommandLine.h"
 #include "core/NamedFiles.h"
 #include "core/PathRules.h"
+#include "core/ThrottledProgress.h"
 #include "core/UpdateRun.h"
 #include "system/MainProgram.h"
 #include "system/OwnExecutable.h"
 #include "system/RetryPacing.h"
+#include "system/CopyPace.h"
 #include "system/RetryingFileSystem.h"
 #include "system/Win32FileSystem.h"
 #include "window/UpdaterLayout.h"
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
 #include <utility>
 
@@ -27,28 +27,47 @@ TfmUpdater* fmUpdater = nullptr;
 
 namespace {
 
-// What the run's mailbox holds, shown on the gauge and the title; only what changed since the last
-// look, so that a gauge that stands still is not painted again.
-class ShownProgress {
+// The run's progress, served by the gauge, the application's title and the message loop at once.
+class WindowProgress : public IProgress {
 public:
-    explicit ShownProgress(TCGauge& gauge) : gauge_(gauge) {}
-    void Show(const ProgressMailbox::News& news) {
-        if (news == shown_) return;
-        if (news.maximumSet && (!shown_.maximumSet || news.maximum != shown_.maximum)) gauge_.SetMaxValue(news.maximum);
-        if (news.steps != shown_.steps) gauge_.SetProgress(news.steps);
-        if (news.gaugeVisible) gauge_.SetVisible(true);
-        gauge_.SetStepPart(StepPart(news.copied, news.size));
-        if (news.titleSet && (!shown_.titleSet || news.title != shown_.title)) Application->SetTitle(news.title);
-        shown_ = news;
+    explicit WindowProgress(TCGauge& gauge) : gauge_(gauge) {}
+    void SetGaugeMaximum(int maximum) override { gauge_.SetMaxValue(maximum); }
+    void ShowGauge() override { gauge_.SetVisible(true); }
+    void StepGauge() override { gauge_.AddProgress(1); }
+    void SetTitle(const std::string& title) override { Application->SetTitle(title); }
+    void Pump() override { Application->ProcessMessages(); }
+
+private:
+    TCGauge& gauge_;
+};
+
+// A long copy's turn between its blocks: the gauge moves on within the step it is at, and the
+// window runs its messages at once, whenever the last pump was: the read that follows may take as
+// long as a slow share takes.
+class CopyPace : public ICopyPace {
+public:
+    CopyPace(TCGauge& gauge, ThrottledProgress& progress) : gauge_(gauge), progress_(progress) {}
+    void Copied(std::uint64_t copied, std::uint64_t size) override {
+        gauge_.SetStepPart(StepPart(copied, size));
+        progress_.Flush();
     }
 
 private:
     TCGauge& gauge_;
-    ProgressMailbox::News shown_;
+    ThrottledProgress& progress_;
 };
 
 std::uint32_t TickCount() { return GetTickCount(); }
-void Pause(std::uint32_t ms) { Sleep(ms); }
+// A pause before an operation is tried again runs the window's messages meanwhile: a run's pauses
+// add up to more than a second at one file.
+void Pause(std::uint32_t ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now).count();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left), QS_ALLINPUT);
+        Application->ProcessMessages();
+    }
+}
 
 }  // namespace
 
@@ -116,18 +135,14 @@ std::string TfmUpdater::LogPath() const { return CombinePath(AppDir, UpdateLog::
 
 void TfmUpdater::HoldClaim(InstallationClaim claim) { claim_ = std::move(claim); }
 
-// The run, its files and its log work on a thread of their own, so that no file operation, however
-// long it takes, keeps the window from painting and answering.
 void TfmUpdater::RunUpdate() {
-    ProgressMailbox progress;
-    ShownProgress shown(CGauge1);
-    RunInBackground(
-        [&] {
-            Win32FileSystem system(progress.Pace());
-            RetryPacing pacing(&TickCount, &Pause);
-            RetryingFileSystem files(system, pacing);
-            UpdateRun run(SourceDir, AppDir, files, progress, LogFile);
-            run.RunUpdate();
-        },
-        [&] { shown.Show(progress.Latest()); });
+    WindowProgress window(CGauge1);
+    ThrottledProgress progress(window, &TickCount);
+    CopyPace pace(CGauge1, progress);
+    Win32FileSystem system(pace);
+    RetryPacing pacing(&TickCount, &Pause);
+    RetryingFileSystem files(system, pacing);
+    UpdateRun run(SourceDir, AppDir, files, progress, LogFile);
+    run.RunUpdate();
+    progress.Flush();
 }

@@ -8,6 +8,7 @@
 class ICopyPace {
 public:
     virtual ~ICopyPace() = default;
-    // copied of size bytes are written, more are to come. size is the source's when it was opened.
+    // copied of size bytes are written, and the next block is about to be read (from a slow source
+    // also the read that finds the end). size is the source's when it was opened.
     virtual void Copied(std::uint64_t copied, std::uint64_t size) = 0;
 };

@@ -63,6 +63,7 @@ public:
     DWORD got = 0;                 // bytes in buffer, from the file's start while firstBlockReady
     bool firstBlockReady = false;  // a write takes the first block and reads on
     bool slow = false;             // a read took long: the rest comes in small blocks
+    ULONGLONG position = 0;        // bytes read since the file's start
 
     DWORD Read() { return Read(slow ? SmallBlock() : static_cast<DWORD>(buffer.size())); }
     // The first block is a small one, so that a slow source shows itself before the window has
@@ -73,6 +74,7 @@ public:
         if (firstBlockReady) return 0;
         LARGE_INTEGER start{};
         if (!SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) return GetLastError();
+        position = 0;
         const DWORD error = ReadFirst();
         firstBlockReady = error == 0;
         return error;
@@ -80,11 +82,16 @@ public:
 
 private:
     DWORD SmallBlock() const { return std::min(static_cast<DWORD>(buffer.size()), SlowSourceBlockSize); }
-    // Timed with the performance counter: under Wine the tick count moves only now and then.
+    // No more than the file had left when it was opened, until the read that finds its end: Wine
+    // reads on after a short read until it finds the end, and on a slow share each of those reads
+    // takes as long as the first. Timed with the performance counter: under Wine the tick count
+    // moves only now and then.
     DWORD Read(DWORD size) {
+        if (position < state.size) size = static_cast<DWORD>(std::min<ULONGLONG>(size, state.size - position));
         const auto start = std::chrono::steady_clock::now();
         const DWORD error = ReadFile(file.get(), buffer.data(), size, &got, nullptr) ? 0 : GetLastError();
         slow = slow || std::chrono::steady_clock::now() - start > SlowBlock;
+        position += got;
         return error;
     }
 };
@@ -211,10 +218,11 @@ IFileSystem::Error Win32FileSystem::WriteCopy(CopySource& copySource, const std:
         if (!WriteFile(target.get(), source.buffer.data(), source.got, &written, nullptr)) return fail(GetLastError());
         if (written != source.got) return fail(ERROR_DISK_FULL);
         copied += written;
-        if (const DWORD error = source.Read()) return fail(error);
         // A large file or a slow share would otherwise keep the window from its messages for the
-        // whole copy.
-        if (source.got > 0 && pace_) pace_->Copied(copied, source.state.size);
+        // whole copy. From a slow source the read that finds the end is waited for on its own too,
+        // so that the window never waits for two reads.
+        if (pace_ && (copied < source.state.size || source.slow)) pace_->Copied(copied, source.state.size);
+        if (const DWORD error = source.Read()) return fail(error);
     }
     if (ChangedSinceOpened(source, copied)) return fail(SourceChanged);
     // The new file is on the disk before the run deletes its backup: otherwise a power cut in the

@@ -37,6 +37,41 @@ Answer AskWindow(HWND window, UINT timeoutMs) {
     return {answered, GetTickCount() - start};
 }
 
+// Asks the window for answers again and again, from its start until Stop, and keeps the longest
+// wait. An answer still awaited at Stop, or none (the window is gone), ends the asking uncounted.
+class AnswerWatch {
+public:
+    explicit AnswerWatch(HWND window)
+        : asking_([this, window] {
+              while (watching_) {
+                  const Answer answer = AskWindow(window, RunLimitMs);
+                  if (!watching_ || !answer.answered) break;
+                  ++answers_;
+                  if (answer.ms > longestMs_) longestMs_ = answer.ms;
+              }
+          }) {}
+    ~AnswerWatch() {
+        Stop();
+        if (asking_.joinable()) asking_.join();
+    }
+    AnswerWatch(const AnswerWatch&) = delete;
+    AnswerWatch& operator=(const AnswerWatch&) = delete;
+
+    void Stop() { watching_ = false; }
+    // Waits for the asking to end; the watch's figures, printed as what was seen during what.
+    void Report(const char* during) {
+        if (asking_.joinable()) asking_.join();
+        std::printf("%s, reads of %u ms: %d answers, the longest after %lu ms\n", during, ReadMs, answers_.load(),
+                    static_cast<unsigned long>(longestMs_.load()));
+    }
+
+private:
+    std::atomic<bool> watching_{true};
+    std::atomic<int> answers_{0};
+    std::atomic<DWORD> longestMs_{0};
+    std::thread asking_;
+};
+
 // The screen's pixels of the window's rectangle, saved as a 24-bit BMP file.
 void SaveScreenshot(const RECT& area, const std::string& path) {
     const int width = area.right - area.left;
@@ -83,47 +118,6 @@ COLORREF GaugeAt(const RECT& window, double percent, double fraction) {
     return GetPixel(screen.get(), x, y);
 }
 
-// Whether the window paints what was made invalid while it is asked to: the gauge's part of the
-// window is invalidated from here, and its update region is empty only once its own thread has
-// run the paint.
-BOOL CALLBACK FindGauge(HWND child, LPARAM found) {
-    char name[16] = {};
-    GetClassNameA(child, name, sizeof name);
-    if (std::string(name) != "TCGauge") return TRUE;
-    *reinterpret_cast<HWND*>(found) = child;
-    return FALSE;
-}
-
-HWND GaugeOf(HWND window) {
-    HWND gauge = nullptr;
-    EnumChildWindows(window, &FindGauge, reinterpret_cast<LPARAM>(&gauge));
-    return gauge;
-}
-
-bool Repaints(HWND window, DWORD patienceMs) {
-    const HWND gauge = GaugeOf(window);
-    if (!gauge || !RedrawWindow(gauge, nullptr, nullptr, RDW_INVALIDATE)) return false;
-    for (const DWORD start = GetTickCount();
-         GetUpdateRect(gauge, nullptr, FALSE) && GetTickCount() - start < patienceMs;)
-        Sleep(10);
-    return !GetUpdateRect(gauge, nullptr, FALSE);
-}
-
-// The run ended as one without a slow share ends: every file the new one, name's new content all
-// size bytes of 'p', the log whole and the main program started.
-void ExpectTheRunEndedRight(const UpdaterInstallation& install, ChildProcess& updater, const std::string& arguments,
-                            const std::string& name, std::uint64_t size) {
-    ASSERT_EQ(updater.WaitForExit(RunLimitMs), 0u);
-    EXPECT_EQ(install.LogBytes(), install.ExpectedLog(arguments));
-    for (const auto& [file, content] : install.Before()) {
-        if (file == name) continue;
-        EXPECT_EQ(install.Installed(file), install.NewContentOf(file)) << file;
-    }
-    EXPECT_TRUE(install.Installed(name) == std::string(size, 'p')) << "the installed " << name << " is not the new one";
-    EXPECT_TRUE(install.NoBackupLeft());
-    EXPECT_EQ(install.MainProgramStarts(30000).size(), 1u);
-}
-
 int ScreenDpi() {
     WindowDC screen{nullptr};
     return GetDeviceCaps(screen.get(), LOGPIXELSY);
@@ -165,31 +159,21 @@ TEST(SlowShare, TheWindowAnswersAndThePieMovesDuringALongCopyAndACloseRequestLet
     ASSERT_TRUE(share.WaitUntilHeld(1, RunLimitMs)) << "the copy never reached 30 % of the file";
     for (DWORD start = GetTickCount(); !answered && GetTickCount() - start < 60000;) Sleep(10);
     EXPECT_TRUE(answered) << "the window answered no message while the copy stood between 25 % and 30 %";
-    std::atomic<bool> measuring{true};
-    std::atomic<DWORD> longestMs{0};
-    std::atomic<int> answers{0};
+    // The answer still awaited when the copy reaches the third hold waits on the hold: not counted.
+    AnswerWatch duringCopy(window);
     share.Release(1);
-    // An answer that comes once the copy has reached the third hold is not counted.
-    std::thread measure([&] {
-        while (measuring) {
-            const Answer answer = AskWindow(window, RunLimitMs);
-            if (!measuring || !answer.answered) break;
-            ++answers;
-            if (answer.ms > longestMs) longestMs = answer.ms;
-        }
-    });
 
     const bool reachedEnd = share.WaitUntilHeld(2, RunLimitMs);
-    measuring = false;
+    duringCopy.Stop();
     GetWindowRect(window, &bounds);
     SaveScreenshot(bounds, ThisProgramFolder() + "\\slow-share-pie-90.bmp");
     const COLORREF nearEnd = GaugeAt(bounds, 60.5, 0.7);
+    // The end of the copy and the files after it, each read of theirs slow too.
+    AnswerWatch toTheEnd(window);
     share.Release(2);
     asking.join();
-    measure.join();
+    duringCopy.Report("between 30 % and 90 % of the copy");
     ASSERT_TRUE(reachedEnd) << "the copy never reached 90 % of the file";
-    std::printf("between 30 %% and 90 %% of the copy, reads of %u ms: %d answers, the longest after %lu ms\n", ReadMs,
-                answers.load(), static_cast<unsigned long>(longestMs.load()));
 
     if (ScreenDpi() == 96) {
         // Along the radius at 60.5 %, between what the pie shows at the two holds.
@@ -197,119 +181,17 @@ TEST(SlowShare, TheWindowAnswersAndThePieMovesDuringALongCopyAndACloseRequestLet
         EXPECT_EQ(nearEnd, GaugeForeColor) << "at 90 % of the copy the pie shows less than 61 %";
     }
 
-    ExpectTheRunEndedRight(install, updater, arguments, name, NewSize);
-}
-
-// Long enough for any load: a window that runs its messages answers within moments, one whose
-// thread is held does not answer before the hold is released.
-constexpr DWORD PatienceMs = 20000;
-
-// The longest wait for an answer of each phase of a run, asked again and again from another thread;
-// an answer counts for the phase in which it was asked. A window that gives none within PatienceMs
-// (or has gone) is asked no more.
-class AnswerWatch {
-public:
-    static constexpr int Phases = 2;
-    explicit AnswerWatch(HWND window)
-        : asking_([this, window] {
-              while (!stop_) {
-                  const int phase = phase_;
-                  const Answer answer = AskWindow(window, PatienceMs);
-                  if (answer.ms > longestMs_[phase]) longestMs_[phase] = answer.ms;
-                  if (!answer.answered) break;
-                  ++answers_[phase];
-              }
-          }) {}
-    ~AnswerWatch() { Stop(); }
-    AnswerWatch(const AnswerWatch&) = delete;
-    AnswerWatch& operator=(const AnswerWatch&) = delete;
-
-    void NextPhase() { ++phase_; }
-    void Stop() {
-        stop_ = true;
-        if (asking_.joinable()) asking_.join();
+    ASSERT_EQ(updater.WaitForExit(RunLimitMs), 0u);
+    toTheEnd.Stop();
+    toTheEnd.Report("from 90 % of the copy to the run's end");
+    EXPECT_EQ(install.LogBytes(), install.ExpectedLog(arguments));
+    for (const auto& [file, content] : install.Before()) {
+        if (file == name) continue;
+        EXPECT_EQ(install.Installed(file), install.NewContentOf(file)) << file;
     }
-    int Answers(int phase) const { return answers_[phase]; }
-    DWORD LongestMs(int phase) const { return longestMs_[phase]; }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::atomic<int> phase_{0};
-    std::atomic<int> answers_[Phases] = {};
-    std::atomic<DWORD> longestMs_[Phases] = {};
-    std::thread asking_;
-};
-
-// Pandex.exe, 2 MiB, the fourth named file, with no templates: its copy runs while the gauge stands
-// at 8 of 14 steps (57 %) and its step ends at 9 (64 %). The share holds the copy's read at half the
-// file (the pie shows 60 %) and at three quarters (62 %), then the first read of the next file,
-// VaultDesk.exe, then that of the last one, cc3270mt.dll: at each, with the run's thread waiting
-// on the share, the window must answer a message and repaint. Meanwhile another thread asks the
-// window for an answer again and again and prints the longest wait, during Pandex.exe's copy up to
-// the next file's first read, and from there to the last file's.
-TEST(SlowShare, TheWindowAnswersAndRepaintsWhileACopysReadOrTheNextFilesFirstReadIsHeld) {
-    constexpr std::uint64_t NewSize = 2 * MiB;
-    UpdaterInstallation install("held-share", {});
-    const std::string name = "Pandex.exe";
-    WriteFileOfSize(install.SourceDir() + name, NewSize, 'p');
-    if (UnixPath(install.AppDir()).empty()) GTEST_SKIP() << "needs Wine: the share is a file system of the Linux side";
-    if (!HeldRead::Available()) GTEST_SKIP() << "needs FUSE (/dev/fuse) to serve the slow share";
-    const std::vector<std::string> nextFiles = {"VaultDesk.exe", "cc3270mt.dll"};
-    HeldRead share(install.SourceDir(), name, {NewSize / 2, NewSize * 3 / 4}, ReadMs, nextFiles);
-    ASSERT_TRUE(share.Mounted()) << "the new version's folder was not mounted";
-
-    const std::string arguments = " " + Quote(install.SourceDir());
-    ChildProcess updater(install.Updater(), Quote(install.Updater()) + arguments);
-    const HWND window = updater.WaitForWindow("TfmUpdater", 30000);
-    ASSERT_NE(window, nullptr);
-    AnswerWatch watch(window);
-    const bool at96Dpi = ScreenDpi() == 96;
-    RECT bounds{};
-
-    struct Hold {
-        const char* where;
-        std::string screenshot;
-        // Along the radius at these percentages: filled, then still white.
-        double filledAt, whiteAt;
-    };
-    const Hold reads[] = {
-        {"half of Pandex.exe's copy", "slow-share-held-50.bmp", 59.0, 61.0},
-        {"three quarters of Pandex.exe's copy", "slow-share-held-75.bmp", 61.5, 63.5},
-    };
-    for (std::size_t hold = 0; hold < std::size(reads); ++hold) {
-        const Hold& at = reads[hold];
-        ASSERT_TRUE(share.WaitUntilHeld(hold, RunLimitMs)) << "the copy never reached " << at.where;
-        ASSERT_TRUE(AskWindow(window, PatienceMs).answered) << "no answer while the read at " << at.where << " is held";
-        EXPECT_TRUE(Repaints(window, PatienceMs)) << "no paint while the read at " << at.where << " is held";
-        GetWindowRect(window, &bounds);
-        SaveScreenshot(bounds, ThisProgramFolder() + "\\" + at.screenshot);
-        if (at96Dpi) {
-            EXPECT_EQ(GaugeAt(bounds, at.filledAt, 0.7), GaugeForeColor)
-                << "at " << at.where << ", the pie is not past " << at.filledAt << " %";
-            EXPECT_EQ(GaugeAt(bounds, at.whiteAt, 0.7), clWhite)
-                << "at " << at.where << ", the pie is past " << at.whiteAt << " %";
-        }
-        share.Release(hold);
-    }
-    for (std::size_t file = 0; file < nextFiles.size(); ++file) {
-        const std::string& next = nextFiles[file];
-        ASSERT_TRUE(share.WaitUntilFirstReadHeld(file, RunLimitMs)) << next << " was never read";
-        EXPECT_TRUE(AskWindow(window, PatienceMs).answered)
-            << "no answer while the first read of " << next << " is held";
-        EXPECT_TRUE(Repaints(window, PatienceMs)) << "no paint while the first read of " << next << " is held";
-        if (file == 0)
-            watch.NextPhase();
-        else
-            watch.Stop();
-        share.ReleaseFirstRead(file);
-    }
-    std::printf(
-        "reads of %u ms; the longest wait for an answer during %s's copy up to the next file's first read: "
-        "%lu ms (%d answers); from there to the last file's: %lu ms (%d answers)\n",
-        ReadMs, name.c_str(), static_cast<unsigned long>(watch.LongestMs(0)), watch.Answers(0),
-        static_cast<unsigned long>(watch.LongestMs(1)), watch.Answers(1));
-
-    ExpectTheRunEndedRight(install, updater, arguments, name, NewSize);
+    EXPECT_TRUE(install.Installed(name) == std::string(NewSize, 'p')) << "the installed Pandex.exe is not the new one";
+    EXPECT_TRUE(install.NoBackupLeft());
+    EXPECT_EQ(install.MainProgramStarts(30000).size(), 1u);
 }
 
 }  // namespace

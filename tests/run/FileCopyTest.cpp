@@ -101,7 +101,8 @@ TEST(FileCopy, ReadsASlowSourceInSmallBlocks) {
     Win32FileSystem files(pace);
     ASSERT_EQ(CopyWhole(files, folder / "share\\Pandex.exe", folder / "Pandex.exe"), 0u);
     std::vector<std::pair<std::uint64_t, std::uint64_t>> expected;
-    for (std::uint64_t copied = 64 * KiB; copied < 1024 * KiB; copied += 64 * KiB)
+    // A turn after each block, the last one's too: the read that finds the end takes as long.
+    for (std::uint64_t copied = 64 * KiB; copied <= 1024 * KiB; copied += 64 * KiB)
         expected.emplace_back(copied, 1024 * KiB);
     EXPECT_EQ(pace.calls, expected);
     EXPECT_EQ(ReadTextFile(folder / "Pandex.exe"), std::string(1024 * KiB, 'p'));

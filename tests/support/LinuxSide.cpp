@@ -90,18 +90,14 @@ HeldRead::HeldRead(const std::string& folder, const std::string& name, std::uint
 }
 
 HeldRead::HeldRead(const std::string& folder, const std::string& name, const std::vector<std::uint64_t>& holds,
-                   unsigned readMs, const std::vector<std::string>& firstReads)
+                   unsigned readMs)
     : folder_(folder.back() == '\\' ? folder.substr(0, folder.size() - 1) : folder),
       backing_(folder_ + "-backing"),
       marker_(folder_ + "-held"),
-      holds_(holds.size()),
-      firstReads_(firstReads.size()) {
+      holds_(holds.size()) {
     std::string offsets;
     for (const std::uint64_t hold : holds) offsets += (offsets.empty() ? "" : ",") + std::to_string(hold);
-    std::string files;
-    for (const std::string& file : firstReads) files += (files.empty() ? "" : ",") + file;
-    Mount(name, offsets.empty() ? "-" : offsets,
-          " " + std::to_string(readMs) + (files.empty() ? "" : " " + InQuotes(files)));
+    Mount(name, offsets.empty() ? "-" : offsets, " " + std::to_string(readMs));
 }
 
 void HeldRead::Mount(const std::string& name, const std::string& offsets, const std::string& more) {
@@ -124,7 +120,6 @@ void HeldRead::Mount(const std::string& name, const std::string& offsets, const 
 
 HeldRead::~HeldRead() {
     for (std::size_t hold = 0; hold < holds_; ++hold) Release(hold);
-    for (std::size_t file = 0; file < firstReads_; ++file) ReleaseFirstRead(file);
     if (mounted_) OnLinux("umount --lazy " + InQuotes(UnixPath(folder_)));
 }
 
@@ -135,11 +130,3 @@ bool HeldRead::WaitUntilHeld(std::size_t hold, unsigned timeoutMs) const {
 }
 
 void HeldRead::Release(std::size_t hold) const { WriteTextFile(marker_ + "." + std::to_string(hold) + ".go", "go\n"); }
-
-bool HeldRead::WaitUntilFirstReadHeld(std::size_t file, unsigned timeoutMs) const {
-    return !WaitForFile(marker_ + ".first." + std::to_string(file), timeoutMs).empty();
-}
-
-void HeldRead::ReleaseFirstRead(std::size_t file) const {
-    WriteTextFile(marker_ + ".first." + std::to_string(file) + ".go", "go\n");
-}

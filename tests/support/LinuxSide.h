@@ -48,10 +48,9 @@ class HeldRead {
 public:
     HeldRead(const std::string& folder, const std::string& name, std::uint64_t offset);
     // A slow share instead: every read takes readMs more, and a read of name that reaches one of
-    // holds waits there until the test releases it (Release), each once; so does the first read of
-    // each of firstReads, until ReleaseFirstRead.
+    // holds waits there until the test releases it (Release), each once.
     HeldRead(const std::string& folder, const std::string& name, const std::vector<std::uint64_t>& holds,
-             unsigned readMs, const std::vector<std::string>& firstReads = {});
+             unsigned readMs);
     ~HeldRead();
     HeldRead(const HeldRead&) = delete;
     HeldRead& operator=(const HeldRead&) = delete;
@@ -64,8 +63,6 @@ public:
     bool WaitUntilHeld(unsigned timeoutMs) const;
     bool WaitUntilHeld(std::size_t hold, unsigned timeoutMs) const;
     void Release(std::size_t hold) const;
-    bool WaitUntilFirstReadHeld(std::size_t file, unsigned timeoutMs) const;
-    void ReleaseFirstRead(std::size_t file) const;
 
 private:
     // Mounts the file system with its offsets, the marker and then more.
@@ -75,6 +72,5 @@ private:
     std::string backing_;
     std::string marker_;
     std::size_t holds_ = 0;  // of a slow share, each released at the end
-    std::size_t firstReads_ = 0;
     bool mounted_ = false;
 };
