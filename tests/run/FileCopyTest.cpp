@@ -108,6 +108,39 @@ TEST(FileCopy, ReadsASlowSourceInSmallBlocks) {
     EXPECT_EQ(ReadTextFile(folder / "Pandex.exe"), std::string(1024 * KiB, 'p'));
 }
 
+// Each read of a slow share asks for no more than the file has left, and the last finds its end:
+// Wine reads on after a short read, and each read of such a share takes as long as any.
+TEST(FileCopy, ReadsASlowSourceOnceABlockAndOnceForItsEnd) {
+    TempFolder folder("copy-slow-reads");
+    constexpr std::uint64_t KiB = 1024;
+    MakeFolder(folder / "share");
+    struct Case {
+        std::string name;
+        std::uint64_t size;
+        std::string reads;
+    };
+    const Case cases[] = {
+        {"small.fr3", 17, "/small.fr3 0 17\n/small.fr3 17 18\n"},
+        {"two blocks.fr3", 64 * KiB + 5,
+         "/two blocks.fr3 0 65536\n/two blocks.fr3 65536 5\n/two blocks.fr3 65541 65536\n"},
+        {"empty.fr3", 0, "/empty.fr3 0 1\n"},
+    };
+    for (const Case& c : cases) WriteFileOfSize(folder / ("share\\" + c.name), c.size, 'r');
+    if (UnixPath(folder.Path()).empty()) GTEST_SKIP() << "needs Wine: the share is a file system of the Linux side";
+    if (!HeldRead::Available()) GTEST_SKIP() << "needs FUSE (/dev/fuse) to serve the slow share";
+    const HeldRead share(folder / "share", cases[0].name, {}, 60);
+    ASSERT_TRUE(share.Mounted()) << "the share was not mounted";
+    Win32FileSystem files;
+    std::string seen = share.Reads();
+    for (const Case& c : cases) {
+        ASSERT_EQ(CopyWhole(files, folder / ("share\\" + c.name), folder / c.name), 0u) << c.name;
+        const std::string reads = share.Reads();
+        EXPECT_EQ(reads.substr(seen.size()), c.reads) << c.name;
+        EXPECT_EQ(ReadTextFile(folder / c.name), std::string(c.size, 'r')) << c.name;
+        seen = reads;
+    }
+}
+
 TEST(FileCopy, OntoAFreeNameWritesNothingOverAFileInItsWay) {
     TempFolder folder("copy-in-the-way");
     WriteTextFile(folder / "source.fr3", "new");

@@ -130,3 +130,5 @@ bool HeldRead::WaitUntilHeld(std::size_t hold, unsigned timeoutMs) const {
 }
 
 void HeldRead::Release(std::size_t hold) const { WriteTextFile(marker_ + "." + std::to_string(hold) + ".go", "go\n"); }
+
+std::string HeldRead::Reads() const { return ReadTextFile(marker_ + ".reads"); }

@@ -63,6 +63,8 @@ public:
     bool WaitUntilHeld(unsigned timeoutMs) const;
     bool WaitUntilHeld(std::size_t hold, unsigned timeoutMs) const;
     void Release(std::size_t hold) const;
+    // A slow share's reads so far, a line each: "/<name> <offset> <size>".
+    std::string Reads() const;
 
 private:
     // Mounts the file system with its offsets, the marker and then more.
