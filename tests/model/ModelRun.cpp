@@ -120,15 +120,10 @@ int LookUpsNeeded(Plan plan) {
     return 0;
 }
 
-const char* NameOf(Plan plan) {
-    switch (plan) {
-        case Plan::ThroughBackup: return "through its backup";
-        case Plan::MovedOver: return "moved over";
-        case Plan::Created: return "created";
-        case Plan::BackupBroughtBack: return "its backup brought back";
-        case Plan::LeftAsItIs: return "left as it is";
-    }
-    return "";
+std::string Joined(const std::vector<std::string>& paths) {
+    std::string joined;
+    for (const std::string& path : paths) joined += (joined.empty() ? "" : ", ") + path;
+    return joined;
 }
 
 // The plans of the run under way, as the scenario's planner gives them.
@@ -386,22 +381,16 @@ private:
     }
 
     // A name that reaches two entries in the installation is never renamed, copied onto or deleted
-    // through, whoever's name it is: a step's, its backup's, or a temporary one.
-    void TwinnedNamesKept() {
-        for (const std::string& key : installedTwins_) {
-            if (!Same(In(before_, key), In(after_, key)))
-                Fail("changed through a name that reaches two entries: " + In(original_, key)->path + " held " +
-                     Shown(In(before_, key)) + ", now " + Shown(In(after_, key)));
-        }
-    }
-
-    // A file that has other names too is another's as well: the run neither renames, moves over
-    // nor deletes it, nor changes its attribute.
-    void OtherNamesKept() {
-        for (const std::string& key : otherNames_) {
-            if (!Same(In(original_, key), In(after_, key)))
-                Fail("changed through a name whose file has other names: " + In(original_, key)->path + " held " +
-                     Shown(In(original_, key)) + ", now " + Shown(In(after_, key)));
+    // through, whoever's name it is: a step's, its backup's, or a temporary one. A file that has
+    // other names too is another's as well: the run neither renames, moves over nor deletes it,
+    // nor changes its attribute.
+    void TwinnedNamesKept() { KeptSince(before_, installedTwins_, "a name that reaches two entries"); }
+    void OtherNamesKept() { KeptSince(original_, otherNames_, "a name whose file has other names"); }
+    void KeptSince(const Tree& since, const std::set<std::string>& keys, const std::string& what) {
+        for (const std::string& key : keys) {
+            if (!Same(In(since, key), In(after_, key)))
+                Fail("changed through " + what + ": " + In(original_, key)->path + " held " + Shown(In(since, key)) +
+                     ", now " + Shown(In(after_, key)));
         }
     }
 
@@ -570,12 +559,10 @@ private:
         for (std::size_t step = 0; step < run_.steps.size(); ++step) {
             const StepLookUps& made = run_.steps[step];
             if (static_cast<int>(made.paths.size()) <= LookUpsNeeded(made.plan)) continue;
-            std::string paths;
-            for (const std::string& path : made.paths) paths += (paths.empty() ? "" : ", ") + path;
             Fail("more look-ups of missing names than the plan needs: " +
                  (step < names_.size() ? names_[step] : "step " + std::to_string(step + 1)) + ", " + NameOf(made.plan) +
                  ", " + std::to_string(made.paths.size()) + " for " + std::to_string(LookUpsNeeded(made.plan)) + " (" +
-                 paths + ")");
+                 Joined(made.paths) + ")");
         }
     }
 
@@ -591,10 +578,9 @@ private:
                 ++needed;
         }
         if (run_.newVersionsLookUps.size() <= needed) return;
-        std::string paths;
-        for (const std::string& path : run_.newVersionsLookUps) paths += (paths.empty() ? "" : ", ") + path;
         Fail("more look-ups of missing names in the new version than the named files it lacks: " +
-             std::to_string(run_.newVersionsLookUps.size()) + " for " + std::to_string(needed) + " (" + paths + ")");
+             std::to_string(run_.newVersionsLookUps.size()) + " for " + std::to_string(needed) + " (" +
+             Joined(run_.newVersionsLookUps) + ")");
     }
 
     // Whether a step that logs its copy as failed left the installed name as it was: but for the
@@ -723,6 +709,17 @@ std::string LogText(const std::string& which, const Run& run) {
 }
 
 }  // namespace
+
+const char* NameOf(Plan plan) {
+    switch (plan) {
+        case Plan::ThroughBackup: return "through a backup";
+        case Plan::MovedOver: return "moved over";
+        case Plan::Created: return "created";
+        case Plan::BackupBroughtBack: return "backup brought back";
+        case Plan::LeftAsItIs: return "left as it is";
+    }
+    return "?";
+}
 
 RunsChecked CheckRuns(const Scenario& scenario) {
     ModelFileSystem files;

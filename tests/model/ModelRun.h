@@ -68,3 +68,6 @@ struct RunsChecked {
     std::vector<std::map<std::string, int>> lookUps;  // by the step's name, relative
 };
 RunsChecked CheckRuns(const Scenario& scenario);
+
+// A plan's name, as the checks' messages give it.
+const char* NameOf(Plan plan);

@@ -4,6 +4,7 @@
 #include "core/UpdateLog.h"
 #include "core/UpdateRun.h"
 #include "model/ModelFileSystem.h"
+#include "model/ModelRun.h"
 #include "support/RecordingProgress.h"
 #include "system/CodePage.h"
 
@@ -23,17 +24,6 @@ namespace {
 
 const std::string App = "C:\\inst\\";
 const std::string Source = "C:\\src\\";
-
-const char* NameOf(Plan plan) {
-    switch (plan) {
-        case Plan::ThroughBackup: return "through a backup";
-        case Plan::MovedOver: return "moved over";
-        case Plan::Created: return "created";
-        case Plan::BackupBroughtBack: return "backup brought back";
-        case Plan::LeftAsItIs: return "left as it is";
-    }
-    return "?";
-}
 
 // Every plan that the run's steps make, in their order.
 std::vector<StepPlan> plans;
